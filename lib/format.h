@@ -1,0 +1,153 @@
+// Formatted-record engine: writes and reads fixed-column records from edit-descriptor
+// formats such as "(1X,A2,F6.0,9F8.0)". A format is parsed once and kept in a cache keyed by
+// its text, so a listing routine can hand the same literal format on every call.
+//
+// Output descriptors: Aw, A, Iw, Iw.m, Fw.d, Ew.d, Ew.dEe, Dw.d, Gw.d, Lw, nX, Tn, TLn, TRn,
+// kP scale factors, quoted literals (doubled quotes inside), '/', repeat counts and nested
+// groups. Items left over at the end of the format start a new record at the last top-level
+// group (format reversion). A value too wide for its field fills the field with asterisks.
+// Details left to the processor follow what gfortran writes for the same format and value.
+//
+// Input descriptors: Fw.d (also E, D, G) with blanks ignored, an all-blank field reading 0, a
+// field without a decimal point scaled by 10**-d, optional sign and exponent (E, D or a bare
+// sign); Iw; Aw (a short record reads as blanks); Lw; nX, Tn, TLn, TRn and '/'.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace kor {
+
+// One value handed to a formatted write.
+struct Item {
+  enum class Kind : uint8_t { Int, Real, Double, Text, Logical };
+  Kind kind = Kind::Int;
+  int64_t i = 0;
+  double d = 0;          // value of Real (as float widened) and Double items
+  std::string_view s;    // Text items: the field, its length is the declared length
+  bool l = false;
+
+  Item(int v) : kind(Kind::Int), i(v) {}
+  Item(long v) : kind(Kind::Int), i(v) {}
+  Item(long long v) : kind(Kind::Int), i(v) {}
+  Item(unsigned v) : kind(Kind::Int), i(v) {}
+  Item(unsigned long v) : kind(Kind::Int), i(static_cast<int64_t>(v)) {}
+  Item(float v) : kind(Kind::Real), d(v) {}
+  Item(double v) : kind(Kind::Double), d(v) {}
+  Item(bool v) : kind(Kind::Logical), l(v) {}
+  Item(std::string_view v) : kind(Kind::Text), s(v) {}
+  Item(const char* v) : kind(Kind::Text), s(v) {}
+  Item(const std::string& v) : kind(Kind::Text), s(v) {}
+};
+
+// A list of items in output order; spans and vectors of values are flattened into it.
+class Items {
+ public:
+  Items() = default;
+  Items(std::initializer_list<Item> init) : v_(init) {}
+  Items& add(const Item& it) { v_.push_back(it); return *this; }
+  template <class T>
+  Items& add(std::span<const T> vals) {
+    for (const T& x : vals) v_.push_back(Item(x));
+    return *this;
+  }
+  template <class T>
+  Items& add(const std::vector<T>& vals) { return add(std::span<const T>(vals)); }
+  template <class T, size_t N>
+  Items& add(const T (&vals)[N]) { return add(std::span<const T>(vals, N)); }
+  std::span<const Item> view() const { return v_; }
+  size_t size() const { return v_.size(); }
+
+ private:
+  std::vector<Item> v_;
+};
+
+// Where a read puts one value.
+struct Target {
+  enum class Kind : uint8_t { Int, Real, Double, Text, Logical };
+  Kind kind;
+  void* p;
+  Target(int32_t& v) : kind(Kind::Int), p(&v) {}
+  Target(float& v) : kind(Kind::Real), p(&v) {}
+  Target(double& v) : kind(Kind::Double), p(&v) {}
+  Target(std::string& v) : kind(Kind::Text), p(&v) {}  // receives exactly w characters
+  Target(bool& v) : kind(Kind::Logical), p(&v) {}
+};
+
+class Targets {
+ public:
+  Targets() = default;
+  Targets(std::initializer_list<Target> init) : v_(init) {}
+  Targets& add(const Target& t) { v_.push_back(t); return *this; }
+  template <class T>
+  Targets& add(std::span<T> vals) {
+    for (T& x : vals) v_.push_back(Target(x));
+    return *this;
+  }
+  std::span<const Target> view() const { return v_; }
+
+ private:
+  std::vector<Target> v_;
+};
+
+// A field that could not be read as what its descriptor asks for.
+struct ReadError {
+  int record = 0;          // 1-based index of the record within this read
+  int first_col = 0;       // 1-based columns of the field
+  int last_col = 0;
+  std::string field;       // the field's text
+  std::string descriptor;  // e.g. "F8.0"
+};
+
+class Format {
+ public:
+  explicit Format(std::string_view text);  // throws std::invalid_argument on a bad format
+  ~Format();
+  Format(Format&&) noexcept;
+  Format& operator=(Format&&) noexcept;
+
+  // Writes the items and returns the records produced (without line ends).
+  std::vector<std::string> write(std::span<const Item> items) const;
+
+  // Reads records through `next` (which returns false at end of file) into the targets.
+  // Returns 0 on success, -1 at end of file, 1 on a field that is not a number (err filled).
+  int read(const std::function<bool(std::string&)>& next, std::span<const Target> targets,
+           ReadError* err = nullptr) const;
+
+  const std::string& text() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The parsed format for this text, parsed on first use and cached for the program's life.
+const Format& format_of(std::string_view text);
+
+// Convenience: write items through a cached format.
+std::vector<std::string> fwrite(std::string_view fmt, std::span<const Item> items);
+inline std::vector<std::string> fwrite(std::string_view fmt, const Items& items) {
+  return fwrite(fmt, items.view());
+}
+template <class... A>
+std::vector<std::string> fwritev(std::string_view fmt, const A&... a) {
+  Items it;
+  (it.add(Item(a)), ...);
+  return fwrite(fmt, it.view());
+}
+// The first (usually only) record of a write, for single-record formats.
+std::string fline(std::string_view fmt, const Items& items);
+
+// Convenience: read one or more records held in memory through a cached format.
+int fread(std::string_view fmt, std::span<const std::string> records,
+          std::span<const Target> targets, ReadError* err = nullptr);
+int fread(std::string_view fmt, const std::string& record, std::span<const Target> targets,
+          ReadError* err = nullptr);
+
+}  // namespace kor

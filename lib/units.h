@@ -1,0 +1,110 @@
+// Logical units: small integers naming open files, as the DOS programs use them.
+//
+// Formatted sequential units write records with LF endings and accept CR LF and a final
+// Ctrl-Z on reading. Unformatted sequential units use gfortran's record layout (each record
+// framed by its byte length as a 4-byte little-endian integer before and after it). Direct
+// access units hold fixed-length records. REWIND, BACKSPACE and ENDFILE behave as in
+// Fortran: a sequential write truncates the file after the record written. Scratch units are
+// anonymous temporary files. The name "CON" is the console: standard input for reading,
+// standard output for writing.
+//
+// The console unit (kConsole) is the user's dialogue channel: writes go to standard error so
+// that a listing sent to standard output stays clean; reads come from standard input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/format.h"
+
+namespace kor {
+
+constexpr int kConsole = -1;
+
+enum class Access { Sequential, Direct };
+enum class Form { Formatted, Unformatted };
+enum class Status { Unknown, New, Old, Scratch };
+
+// I/O status values, as IOSTAT: 0 success, -1 end of file, positive an error number.
+constexpr int kIoOk = 0;
+constexpr int kIoEnd = -1;
+constexpr int kIoNotOpen = 9001;    // unit not open
+constexpr int kIoBadMode = 9002;    // wrong kind of transfer for the unit
+constexpr int kIoReadField = 9003;  // field not readable by its descriptor
+constexpr int kIoNoRecord = 9004;   // direct-access record not written
+
+struct OpenSpec {
+  std::string name;  // ignored for scratch units
+  Access access = Access::Sequential;
+  Form form = Form::Formatted;
+  Status status = Status::Unknown;
+  int recl = 0;        // direct access: record length in bytes
+  bool append = false; // position after the last record
+};
+
+class Unit;
+
+class Units {
+ public:
+  Units();
+  ~Units();
+  Units(const Units&) = delete;
+  Units& operator=(const Units&) = delete;
+
+  // Opens a unit; an already open unit is closed first. Returns 0 or an error number
+  // (errno of the failed open, or one of the kIo codes). Status::Old on a missing file and
+  // Status::New on an existing one are errors, as in Fortran.
+  int open(int unit, const OpenSpec& spec);
+  bool is_open(int unit) const;
+  std::string name_of(int unit) const;  // the file name the unit was opened on ("" scratch)
+  void close(int unit);
+  void close_all();  // closes every unit except the console
+
+  int rewind(int unit);
+  int backspace(int unit);
+  int endfile(int unit);  // truncates after the current position
+  void flush(int unit);
+
+  // Formatted sequential records.
+  int write_record(int unit, std::string_view record);
+  int read_record(int unit, std::string& record);  // 0, kIoEnd or an error
+
+  // Formatted writes and reads through the format engine.
+  int write(int unit, std::string_view fmt, std::span<const Item> items);
+  int write(int unit, std::string_view fmt, const Items& items) {
+    return write(unit, fmt, items.view());
+  }
+  template <class... A>
+  int writev(int unit, std::string_view fmt, const A&... a) {
+    Items it;
+    (it.add(Item(a)), ...);
+    return write(unit, fmt, it.view());
+  }
+  // Returns 0, kIoEnd, or kIoReadField with err filled; an unopened unit gives kIoNotOpen.
+  int read(int unit, std::string_view fmt, std::span<const Target> targets,
+           ReadError* err = nullptr);
+
+  // Unformatted sequential records.
+  int write_unformatted(int unit, std::span<const std::byte> bytes);
+  int read_unformatted(int unit, std::vector<std::byte>& bytes);
+  // Helpers for the common record of int32 and float values, little-endian.
+  int write_values(int unit, std::span<const int32_t> ints, std::span<const float> reals);
+
+  // Direct access records (1-based record numbers).
+  int write_direct(int unit, int rec, std::span<const std::byte> bytes);
+  int read_direct(int unit, int rec, std::vector<std::byte>& bytes);
+
+  static bool file_exists(const std::string& name);
+
+ private:
+  Unit* find(int unit) const;
+  std::map<int, std::unique_ptr<Unit>> units_;
+};
+
+}  // namespace kor
