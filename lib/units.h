@@ -38,6 +38,8 @@ constexpr int kIoNotOpen = 9001;    // unit not open
 constexpr int kIoBadMode = 9002;    // wrong kind of transfer for the unit
 constexpr int kIoReadField = 9003;  // field not readable by its descriptor
 constexpr int kIoNoRecord = 9004;   // direct-access record not written
+constexpr int kIoRecLength = 9005;  // direct-access record longer than the record length
+constexpr int kIoBadFrame = 9006;   // unformatted record whose length words do not agree
 
 struct OpenSpec {
   std::string name;  // ignored for scratch units
@@ -70,6 +72,11 @@ class Units {
   int backspace(int unit);
   int endfile(int unit);  // truncates after the current position
   void flush(int unit);
+  // Positions a sequential unit after its last record (a trailing Ctrl-Z of a formatted
+  // file is not a record: the next write replaces it). Used for appending.
+  int skip_to_end(int unit);
+  Access access_of(int unit) const;
+  Form form_of(int unit) const;
 
   // Formatted sequential records.
   int write_record(int unit, std::string_view record);
@@ -101,10 +108,19 @@ class Units {
   int read_direct(int unit, int rec, std::vector<std::byte>& bytes);
 
   static bool file_exists(const std::string& name);
+  // True for the console device name "CON" (any case, trailing blanks ignored).
+  static bool is_console_name(std::string_view name);
 
  private:
   Unit* find(int unit) const;
   std::map<int, std::unique_ptr<Unit>> units_;
 };
+
+// Building and taking apart unformatted records of 4-byte little-endian words.
+void put_int32(std::vector<std::byte>& rec, int32_t v);
+void put_float(std::vector<std::byte>& rec, float v);
+// Word `index` (0-based) of a record; 0 when the record is too short.
+int32_t get_int32(std::span<const std::byte> rec, size_t index);
+float get_float(std::span<const std::byte> rec, size_t index);
 
 }  // namespace kor

@@ -1,0 +1,532 @@
+// Logical units on C streams.
+//
+// Every unit keeps one FILE* for reading and one for writing (the same stream for files and
+// scratch units, stdin/stdout for the "CON" device, stdin/stderr for the console unit). The
+// stream's own buffer carries the bulk traffic; the position is only asked for when the unit
+// changes direction (read to write), is repositioned, or meets a Ctrl-Z at the end.
+#include "lib/units.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kor {
+
+class Unit {
+ public:
+  enum class Kind { File, Scratch, Device, Console };
+  enum class Last { None, Read, Write };
+
+  Kind kind = Kind::File;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  std::string name;
+  Access access = Access::Sequential;
+  Form form = Form::Formatted;
+  int recl = 0;
+  Last last = Last::None;
+  bool at_end = false;  // the last read met the end of the file
+  char* line = nullptr;  // getline buffer
+  size_t line_cap = 0;
+
+  bool seekable() const { return kind == Kind::File || kind == Kind::Scratch; }
+
+  ~Unit() {
+    if (kind == Kind::File || kind == Kind::Scratch) {
+      if (in) std::fclose(in);
+    } else if (out) {
+      std::fflush(out);
+    }
+    std::free(line);
+  }
+};
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  size_t e = s.size();
+  while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
+  size_t b = 0;
+  while (b < e && s[b] == ' ') ++b;
+  return std::string(s.substr(b, e - b));
+}
+
+// Byte at `pos` of the file behind the stream, read without disturbing the stream; -1 when
+// there is none. The stream must have been flushed.
+int byte_at(FILE* f, off_t pos) {
+  unsigned char c;
+  if (pos < 0) return -1;
+  ssize_t n = pread(fileno(f), &c, 1, pos);
+  return n == 1 ? c : -1;
+}
+
+int err_or(int fallback) { return errno != 0 ? errno : fallback; }
+
+}  // namespace
+
+Units::Units() {
+  auto c = std::make_unique<Unit>();
+  c->kind = Unit::Kind::Console;
+  c->in = stdin;
+  c->out = stderr;
+  c->name = "CON";
+  units_[kConsole] = std::move(c);
+}
+
+Units::~Units() {
+  for (auto& [n, u] : units_) {
+    if (u->out) std::fflush(u->out);
+  }
+}
+
+Unit* Units::find(int unit) const {
+  auto it = units_.find(unit);
+  return it == units_.end() ? nullptr : it->second.get();
+}
+
+bool Units::file_exists(const std::string& name) {
+  struct stat st;
+  return ::stat(trimmed(name).c_str(), &st) == 0;
+}
+
+bool Units::is_console_name(std::string_view name) {
+  std::string t = trimmed(name);
+  if (t.size() != 3) return false;
+  return (t[0] == 'C' || t[0] == 'c') && (t[1] == 'O' || t[1] == 'o') &&
+         (t[2] == 'N' || t[2] == 'n');
+}
+
+int Units::open(int unit, const OpenSpec& spec) {
+  if (unit == kConsole) return kIoBadMode;
+  close(unit);
+  auto u = std::make_unique<Unit>();
+  u->access = spec.access;
+  u->form = spec.form;
+  u->recl = spec.recl;
+  if (spec.access == Access::Direct && spec.recl <= 0) return kIoRecLength;
+  if (spec.append && spec.access == Access::Direct) return kIoBadMode;
+
+  if (spec.status == Status::Scratch) {
+    u->kind = Unit::Kind::Scratch;
+    errno = 0;
+    FILE* f = std::tmpfile();
+    if (!f) return err_or(EIO);
+    u->in = u->out = f;
+  } else {
+    std::string name = trimmed(spec.name);
+    u->name = name;
+    if (is_console_name(name)) {
+      u->kind = Unit::Kind::Device;
+      u->in = stdin;
+      u->out = stdout;
+    } else {
+      if (name.empty()) return ENOENT;
+      bool exists = file_exists(name);
+      if (spec.status == Status::Old && !exists) return ENOENT;
+      if (spec.status == Status::New && exists) return EEXIST;
+      errno = 0;
+      FILE* f = nullptr;
+      if (exists) {
+        f = std::fopen(name.c_str(), "r+b");
+        // A file we may only read (an input deck on a read-only medium) still opens; a
+        // write to it then fails with the error of the write.
+        if (!f && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+          errno = 0;
+          f = std::fopen(name.c_str(), "rb");
+        }
+      } else {
+        f = std::fopen(name.c_str(), "w+b");
+      }
+      if (!f) return err_or(EIO);
+      struct stat st;
+      if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return EISDIR;
+      }
+      u->in = u->out = f;
+    }
+  }
+  if (u->seekable()) {
+    // Sequential listings run to many thousand lines: give the stream a large buffer.
+    std::setvbuf(u->in, nullptr, _IOFBF, 1 << 16);
+  }
+  Unit* raw = u.get();
+  units_[unit] = std::move(u);
+  if (spec.append && raw->seekable()) skip_to_end(unit);
+  return kIoOk;
+}
+
+bool Units::is_open(int unit) const { return find(unit) != nullptr; }
+
+std::string Units::name_of(int unit) const {
+  Unit* u = find(unit);
+  return u ? u->name : std::string();
+}
+
+Access Units::access_of(int unit) const {
+  Unit* u = find(unit);
+  return u ? u->access : Access::Sequential;
+}
+
+Form Units::form_of(int unit) const {
+  Unit* u = find(unit);
+  return u ? u->form : Form::Formatted;
+}
+
+void Units::close(int unit) {
+  if (unit == kConsole) return;
+  units_.erase(unit);
+}
+
+void Units::close_all() {
+  for (auto it = units_.begin(); it != units_.end();) {
+    if (it->first == kConsole) {
+      std::fflush(it->second->out);
+      ++it;
+    } else {
+      it = units_.erase(it);
+    }
+  }
+}
+
+void Units::flush(int unit) {
+  Unit* u = find(unit);
+  if (u && u->out) std::fflush(u->out);
+}
+
+// Makes the stream ready for a sequential write. The first write after a read or a
+// repositioning cuts the file off at the current position, so that what followed the record
+// written is gone, as for a Fortran sequential write. A formatted record is always started on
+// a fresh line, even when the file ended in a line without LF.
+static int prepare_write(Unit* u) {
+  if (u->last == Unit::Last::Write || !u->seekable()) {
+    u->last = Unit::Last::Write;
+    u->at_end = false;
+    return kIoOk;
+  }
+  off_t pos = ftello(u->in);
+  if (pos < 0 || fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
+  if (ftruncate(fileno(u->in), pos) != 0) return err_or(EIO);
+  u->last = Unit::Last::Write;
+  u->at_end = false;
+  if (u->form == Form::Formatted && pos > 0 && byte_at(u->in, pos - 1) != '\n') {
+    if (std::fputc('\n', u->out) == EOF) return err_or(EIO);
+  }
+  return kIoOk;
+}
+
+static int prepare_read(Unit* u) {
+  if (u->last == Unit::Last::Write && u->seekable()) {
+    if (fseeko(u->in, 0, SEEK_CUR) != 0) return err_or(EIO);
+  } else if (u->last == Unit::Last::Write) {
+    std::fflush(u->out);
+  }
+  u->last = Unit::Last::Read;
+  return kIoOk;
+}
+
+// Repositions a seekable unit; the next write truncates there.
+static int seek_to(Unit* u, off_t pos) {
+  if (fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
+  u->last = Unit::Last::None;
+  u->at_end = false;
+  return kIoOk;
+}
+
+int Units::rewind(int unit) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (!u->seekable()) {
+    u->at_end = false;
+    return kIoOk;
+  }
+  return seek_to(u, 0);
+}
+
+int Units::endfile(int unit) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (!u->seekable()) return kIoOk;
+  if (u->access == Access::Direct) return kIoBadMode;
+  off_t pos = ftello(u->in);
+  if (pos < 0 || fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
+  if (ftruncate(fileno(u->in), pos) != 0) return err_or(EIO);
+  u->last = Unit::Last::None;
+  u->at_end = true;
+  return kIoOk;
+}
+
+int Units::backspace(int unit) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (!u->seekable()) return kIoOk;
+  if (u->access == Access::Direct) return kIoBadMode;
+  if (u->at_end) {
+    // Stepping back over the end of the file leaves the unit after its last record.
+    u->at_end = false;
+    u->last = Unit::Last::None;
+    return fseeko(u->in, 0, SEEK_CUR) == 0 ? kIoOk : err_or(EIO);
+  }
+  off_t pos = ftello(u->in);
+  if (pos < 0 || fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
+  if (pos == 0) return seek_to(u, 0);
+  if (u->form == Form::Unformatted) {
+    unsigned char w[4];
+    if (pread(fileno(u->in), w, 4, pos - 4) != 4) return kIoBadFrame;
+    uint32_t len = w[0] | (w[1] << 8) | (w[2] << 16) | (uint32_t(w[3]) << 24);
+    off_t start = pos - 8 - off_t(len);
+    if (start < 0) return kIoBadFrame;
+    return seek_to(u, start);
+  }
+  // Formatted: step over the LF that ends the previous record, then back to the LF before it.
+  off_t end = pos;
+  if (byte_at(u->in, end - 1) == '\n') --end;
+  off_t start = 0;
+  char buf[4096];
+  off_t hi = end;
+  bool found = false;
+  while (hi > 0 && !found) {
+    off_t lo = std::max<off_t>(0, hi - off_t(sizeof buf));
+    ssize_t n = pread(fileno(u->in), buf, size_t(hi - lo), lo);
+    if (n != hi - lo) return err_or(EIO);
+    for (ssize_t i = n - 1; i >= 0; --i) {
+      if (buf[i] == '\n') {
+        start = lo + i + 1;
+        found = true;
+        break;
+      }
+    }
+    hi = lo;
+  }
+  return seek_to(u, start);
+}
+
+int Units::skip_to_end(int unit) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (!u->seekable()) return kIoOk;
+  if (u->access == Access::Direct) return kIoBadMode;
+  if (fseeko(u->in, 0, SEEK_END) != 0) return err_or(EIO);
+  off_t end = ftello(u->in);
+  if (u->form == Form::Formatted) {
+    // A DOS file may close with Ctrl-Z (possibly several): the new records go in its place.
+    while (end > 0 && byte_at(u->in, end - 1) == 0x1A) --end;
+  }
+  return seek_to(u, end);
+}
+
+int Units::write_record(int unit, std::string_view record) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (u->access != Access::Sequential || u->form != Form::Formatted) return kIoBadMode;
+  int rc = prepare_write(u);
+  if (rc) return rc;
+  errno = 0;
+  if (!record.empty() && std::fwrite(record.data(), 1, record.size(), u->out) != record.size())
+    return err_or(EIO);
+  if (std::fputc('\n', u->out) == EOF) return err_or(EIO);
+  return kIoOk;
+}
+
+int Units::read_record(int unit, std::string& record) {
+  record.clear();
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (u->access != Access::Sequential || u->form != Form::Formatted) return kIoBadMode;
+  int rc = prepare_read(u);
+  if (rc) return rc;
+  if (u->at_end) return kIoEnd;
+  if (u->kind == Unit::Kind::Console || u->kind == Unit::Kind::Device) std::fflush(stderr);
+  errno = 0;
+  ssize_t n = getline(&u->line, &u->line_cap, u->in);
+  if (n < 0) {
+    if (std::ferror(u->in)) {
+      std::clearerr(u->in);
+      return err_or(EIO);
+    }
+    std::clearerr(u->in);
+    u->at_end = true;
+    return kIoEnd;
+  }
+  size_t len = size_t(n);
+  if (len > 0 && u->line[len - 1] == '\n') {
+    --len;
+    if (len > 0 && u->line[len - 1] == '\r') --len;
+    record.assign(u->line, len);
+    return kIoOk;
+  }
+  // The last line of the file, without LF. A Ctrl-Z in it ends the file there.
+  std::clearerr(u->in);
+  char* z = static_cast<char*>(std::memchr(u->line, 0x1A, len));
+  if (z) {
+    size_t zlen = size_t(z - u->line);
+    if (u->seekable()) {
+      // Leave the unit at the Ctrl-Z so that a write after this record replaces it.
+      fseeko(u->in, -off_t(len - zlen), SEEK_CUR);
+    }
+    len = zlen;
+    if (len == 0) {
+      u->at_end = true;
+      return kIoEnd;
+    }
+  }
+  if (len > 0 && u->line[len - 1] == '\r') --len;
+  record.assign(u->line, len);
+  return kIoOk;
+}
+
+int Units::write(int unit, std::string_view fmt, std::span<const Item> items) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  for (const std::string& r : format_of(fmt).write(items)) {
+    int rc = write_record(unit, r);
+    if (rc) return rc;
+  }
+  return kIoOk;
+}
+
+int Units::read(int unit, std::string_view fmt, std::span<const Target> targets,
+                ReadError* err) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  int io = kIoOk;
+  auto next = [&](std::string& rec) {
+    io = read_record(unit, rec);
+    return io == kIoOk;
+  };
+  int rc = format_of(fmt).read(next, targets, err);
+  if (io > 0) return io;  // the file itself failed
+  if (rc == 0) return kIoOk;
+  if (rc < 0) return kIoEnd;
+  return kIoReadField;
+}
+
+int Units::write_unformatted(int unit, std::span<const std::byte> bytes) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (u->access != Access::Sequential || u->form != Form::Unformatted) return kIoBadMode;
+  int rc = prepare_write(u);
+  if (rc) return rc;
+  uint32_t n = uint32_t(bytes.size());
+  unsigned char w[4] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                        static_cast<unsigned char>(n >> 16),
+                        static_cast<unsigned char>(n >> 24)};
+  errno = 0;
+  if (std::fwrite(w, 1, 4, u->out) != 4) return err_or(EIO);
+  if (n && std::fwrite(bytes.data(), 1, n, u->out) != n) return err_or(EIO);
+  if (std::fwrite(w, 1, 4, u->out) != 4) return err_or(EIO);
+  return kIoOk;
+}
+
+int Units::read_unformatted(int unit, std::vector<std::byte>& bytes) {
+  bytes.clear();
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (u->access != Access::Sequential || u->form != Form::Unformatted) return kIoBadMode;
+  int rc = prepare_read(u);
+  if (rc) return rc;
+  if (u->at_end) return kIoEnd;
+  unsigned char w[4];
+  size_t got = std::fread(w, 1, 4, u->in);
+  if (got == 0) {
+    bool bad = std::ferror(u->in);
+    std::clearerr(u->in);
+    if (bad) return EIO;
+    u->at_end = true;
+    return kIoEnd;
+  }
+  if (got != 4) return kIoBadFrame;
+  uint32_t n = w[0] | (w[1] << 8) | (w[2] << 16) | (uint32_t(w[3]) << 24);
+  if (n > (1u << 30)) return kIoBadFrame;
+  bytes.resize(n);
+  if (n && std::fread(bytes.data(), 1, n, u->in) != n) {
+    std::clearerr(u->in);
+    bytes.clear();
+    return kIoBadFrame;
+  }
+  unsigned char t[4];
+  if (std::fread(t, 1, 4, u->in) != 4 || std::memcmp(w, t, 4) != 0) {
+    std::clearerr(u->in);
+    return kIoBadFrame;
+  }
+  return kIoOk;
+}
+
+void put_int32(std::vector<std::byte>& rec, int32_t v) {
+  uint32_t x = static_cast<uint32_t>(v);
+  for (int k = 0; k < 4; ++k) rec.push_back(static_cast<std::byte>((x >> (8 * k)) & 0xFF));
+}
+
+void put_float(std::vector<std::byte>& rec, float v) {
+  uint32_t x;
+  std::memcpy(&x, &v, 4);
+  put_int32(rec, static_cast<int32_t>(x));
+}
+
+int32_t get_int32(std::span<const std::byte> rec, size_t index) {
+  if (rec.size() < 4 * (index + 1)) return 0;
+  uint32_t x = 0;
+  for (int k = 0; k < 4; ++k)
+    x |= uint32_t(std::to_integer<uint8_t>(rec[4 * index + k])) << (8 * k);
+  return static_cast<int32_t>(x);
+}
+
+float get_float(std::span<const std::byte> rec, size_t index) {
+  uint32_t x = static_cast<uint32_t>(get_int32(rec, index));
+  float f;
+  std::memcpy(&f, &x, 4);
+  return f;
+}
+
+int Units::write_values(int unit, std::span<const int32_t> ints, std::span<const float> reals) {
+  std::vector<std::byte> rec;
+  rec.reserve(4 * (ints.size() + reals.size()));
+  for (int32_t v : ints) put_int32(rec, v);
+  for (float v : reals) put_float(rec, v);
+  return write_unformatted(unit, rec);
+}
+
+int Units::write_direct(int unit, int rec, std::span<const std::byte> bytes) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (u->access != Access::Direct || !u->seekable()) return kIoBadMode;
+  if (rec < 1) return kIoNoRecord;
+  if (bytes.size() > size_t(u->recl)) return kIoRecLength;
+  off_t pos = off_t(rec - 1) * u->recl;
+  if (fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
+  errno = 0;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), u->out) != bytes.size())
+    return err_or(EIO);
+  // A short record is padded: with blanks on a formatted unit, with zeros otherwise.
+  int pad = u->form == Form::Formatted ? ' ' : 0;
+  for (size_t k = bytes.size(); k < size_t(u->recl); ++k)
+    if (std::fputc(pad, u->out) == EOF) return err_or(EIO);
+  u->last = Unit::Last::Write;
+  return kIoOk;
+}
+
+int Units::read_direct(int unit, int rec, std::vector<std::byte>& bytes) {
+  bytes.clear();
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  if (u->access != Access::Direct || !u->seekable()) return kIoBadMode;
+  if (rec < 1) return kIoNoRecord;
+  off_t pos = off_t(rec - 1) * u->recl;
+  if (fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
+  bytes.resize(size_t(u->recl));
+  size_t got = std::fread(bytes.data(), 1, bytes.size(), u->in);
+  u->last = Unit::Last::Read;
+  if (got != bytes.size()) {
+    std::clearerr(u->in);
+    bytes.clear();
+    return kIoNoRecord;
+  }
+  return kIoOk;
+}
+
+}  // namespace kor
