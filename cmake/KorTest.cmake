@@ -1,6 +1,6 @@
 # kor_add_test(NAME src... [LIBS lib...])
-# Builds one GoogleTest executable and registers its cases with CTest. Tests run with the
-# source tree's root in KOR_SOURCE_DIR and the build tree's root in KOR_BINARY_DIR, so that
+# Builds one GoogleTest executable and registers its cases with CTest. The source tree's root
+# is compiled in as KOR_SOURCE_DIR and the build tree's root as KOR_BINARY_DIR, so that
 # fixtures and the built programs can be found.
 function(kor_add_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
@@ -10,6 +10,5 @@ function(kor_add_test name)
     KOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "KOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};KOR_BINARY_DIR=${PROJECT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -10,7 +10,16 @@
 //
 // Input descriptors: Fw.d (also E, D, G) with blanks ignored, an all-blank field reading 0, a
 // field without a decimal point scaled by 10**-d, optional sign and exponent (E, D or a bare
-// sign); Iw; Aw (a short record reads as blanks); Lw; nX, Tn, TLn, TRn and '/'.
+// sign); Iw; Aw (a short record reads as blanks; A without a width takes the rest of the
+// record); Lw; nX, Tn, TLn, TRn, BN, BZ and '/'. Where gfortran would take a field it cannot
+// hold (a number beyond the range of the variable, "INF", "NAN", a field cut short by a comma)
+// the engine reports a read error instead, so that a bad card is named rather than used.
+//
+// Items of another type are converted rather than refused: an integer under F, E or D is
+// written as a real, a real under I as its nearest integer; under G an integer is written
+// as by I and a logical as by L. Text under a numeric descriptor fills the field with
+// asterisks. A numeric item under A, and a numeric variable read with A, carry the bytes of
+// the variable, as Fortran programs kept record ids in numeric variables.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +123,8 @@ class Format {
 
   // Writes the items and returns the records produced (without line ends).
   std::vector<std::string> write(std::span<const Item> items) const;
+  // The same into `out` (cleared first), for callers that keep one vector between writes.
+  void write(std::span<const Item> items, std::vector<std::string>& out) const;
 
   // Reads records through `next` (which returns false at end of file) into the targets.
   // Returns 0 on success, -1 at end of file, 1 on a field that is not a number (err filled).
@@ -137,9 +148,12 @@ inline std::vector<std::string> fwrite(std::string_view fmt, const Items& items)
 }
 template <class... A>
 std::vector<std::string> fwritev(std::string_view fmt, const A&... a) {
-  Items it;
-  (it.add(Item(a)), ...);
-  return fwrite(fmt, it.view());
+  if constexpr (sizeof...(A) == 0) {
+    return fwrite(fmt, std::span<const Item>());
+  } else {
+    const Item it[] = {Item(a)...};  // on the stack: no allocation for the item list
+    return fwrite(fmt, std::span<const Item>(it, sizeof...(A)));
+  }
 }
 // The first (usually only) record of a write, for single-record formats.
 std::string fline(std::string_view fmt, const Items& items);

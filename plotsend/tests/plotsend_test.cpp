@@ -314,9 +314,7 @@ TEST(Serial, WholeProgramOverPseudoTerminal) {
   int master = -1, slave = -1;
   char name[256];
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  const char* bin = std::getenv("KOR_BINARY_DIR");
-  ASSERT_NE(bin, nullptr);
-  std::string exe = std::string(bin) + "/plotsend/plotsend";
+  std::string exe = std::string(KOR_BINARY_DIR) + "/plotsend/plotsend";
   std::string answers = p.string() + "\n2\n\n";
   int in_pipe[2];
   ASSERT_EQ(pipe(in_pipe), 0);

@@ -1,0 +1,62 @@
+// Writing a listing's worth of result lines through the formatted-record engine: 100,000
+// lines of (A2,F11.3,11F10.2,F9.2), the shape of the per-section tables.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lib/format.h"
+
+namespace {
+
+constexpr int kLines = 100000;
+
+// Values that vary line to line: stations, elevations and a few negatives and zeros.
+float value(int line, int col) {
+  uint32_t h = static_cast<uint32_t>(line) * 2654435761u + static_cast<uint32_t>(col) * 40503u;
+  h ^= h >> 13;
+  return static_cast<float>(static_cast<int32_t>(h % 2000000) - 200000) / 137.0f;
+}
+
+void BM_WriteResultLines(benchmark::State& state) {
+  const char* fmt = "(A2,F11.3,11F10.2,F9.2)";
+  std::vector<float> vals(kLines * 13);
+  for (int i = 0; i < kLines; ++i)
+    for (int c = 0; c < 13; ++c) vals[i * 13 + c] = value(i, c);
+  size_t chars = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kLines; ++i) {
+      const float* v = &vals[i * 13];
+      std::vector<std::string> rec = kor::fwritev(fmt, "X1", v[0], v[1], v[2], v[3], v[4], v[5],
+                                                  v[6], v[7], v[8], v[9], v[10], v[11], v[12]);
+      chars += rec[0].size();
+      benchmark::DoNotOptimize(rec);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+  state.counters["chars"] = static_cast<double>(chars);
+}
+BENCHMARK(BM_WriteResultLines)->Unit(benchmark::kMillisecond);
+
+// The same through a Format held by the caller and one output vector reused between lines.
+void BM_WriteResultLinesReused(benchmark::State& state) {
+  const kor::Format& f = kor::format_of("(A2,F11.3,11F10.2,F9.2)");
+  std::vector<float> vals(kLines * 13);
+  for (int i = 0; i < kLines; ++i)
+    for (int c = 0; c < 13; ++c) vals[i * 13 + c] = value(i, c);
+  std::vector<std::string> out;
+  std::vector<kor::Item> items(14, kor::Item(0));
+  items[0] = kor::Item("X1");
+  for (auto _ : state) {
+    for (int i = 0; i < kLines; ++i) {
+      for (int c = 0; c < 13; ++c) items[c + 1] = kor::Item(vals[i * 13 + c]);
+      f.write(items, out);
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_WriteResultLinesReused)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,28 @@
+// VETTA, the input checker of the profile program's decks.
+#include <cstdio>
+#include <exception>
+
+#include "checker/chkmain.h"
+#include "lib/attach.h"
+#include "lib/stop.h"
+#include "lib/units.h"
+
+int main(int argc, char** argv) {
+  kor::Units units;
+  kor::StdConsole console;
+  int status = 0;
+  try {
+    kor::AttachState att(units, console, kor::command_tail(argc, argv));
+    vetta::Vetta v(units);
+    vetta::CHKMAIN(att, v);
+  } catch (const kor::ProgramStop& stop) {
+    if (!stop.message.empty()) console.write_line(stop.message);
+    status = stop.status;
+  } catch (const std::exception& e) {
+    console.write_line(e.what());
+    console.write_line("Program aborted");
+    status = 1;
+  }
+  units.close_all();
+  return status;
+}

@@ -1,0 +1,209 @@
+// Loading the edited file into the line store (with the raw backup copy) and writing the
+// store back for FILE and SAVE.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "editor/editor.h"
+
+namespace miro {
+
+namespace {
+
+// The raw backup copy, written in 4096-byte pieces.
+struct BackupWriter {
+  int fd;
+  std::string pending;
+  bool put(std::string_view bytes) {
+    pending.append(bytes);
+    return pending.size() < 4096 || flush();
+  }
+  bool flush() {
+    if (fd < 0 || pending.empty()) return true;
+    int st = 0, n = 0;
+    DOSWRT(fd, pending.data(), int(pending.size()), st, n);
+    bool ok = st == 0 && n == int(pending.size());
+    pending.clear();
+    return ok;
+  }
+};
+
+void fatal(Editor& ed, const std::string& text, const std::string& stop) {
+  MSGOUT(ed, text);
+  EDSTOP(ed, 1, stop);
+}
+
+}  // namespace
+
+void LODFIL(Editor& ed, bool is_new, int32_t& count) {
+  LineStore& st = ed.store;
+  st.load_begin();
+  ed.fil.cut_on_load = false;
+  ed.fil.longest = 0;
+  const bool replay = ed.flg.replay;
+  BackupWriter bup{replay ? -1 : ed.jrn.bup, {}};
+  if (!is_new) {
+    BFBLK blk;
+    int h = -1, status = 0;
+    BFOPEN(h, replay ? ed.fil.bup : ed.fil.edited, blk, kBfWordsLarge, status);
+    if (status != 0) fatal(ed, " FATAL ERROR - PCRDLN 138", "138");
+    const int S = st.S();
+    std::string var(size_t(S), ' '), whole;
+    bool first = true;
+    for (;;) {
+      int len = 0;
+      BFRDLN(h, var, len, blk, status, &whole);
+      if (status > 0 || status == -3) {
+        BFCLOS(h, blk, status);
+        fatal(ed, " FATAL ERROR - PCRDLN 138", "138");
+      }
+      if (status == -1 && blk.last_bytes == 0) break;  // a final line end adds no line
+      if (first) ed.fil.crlf = blk.last_eol == 2;
+      first = false;
+      if (!replay) {
+        std::string_view eol = blk.last_eol == 2 ? "\r\n" : blk.last_eol == 1 ? "\n" : "";
+        if (!bup.put(whole) || !bup.put(eol)) {
+          BFCLOS(h, blk, status);
+          fatal(ed, " FATAL ERROR - Disk Full", "Disk Full");
+        }
+      }
+      int32_t full = int32_t(std::min<size_t>(whole.size(), INT32_MAX));
+      ed.fil.longest = std::max(ed.fil.longest, full);
+      if (full > S) {
+        if (!ed.fil.cut_on_load && !replay) {
+          MSGOUT(ed, "");
+          MSGFMT(ed, "('--WARNING: CHARACTERS DETECTED BEYOND LENGTH',I4)", S);
+          if (S < 100)
+            MSGFMT(ed, "('  LINES ARE TRUNCATED TO',I3,' CHARACTERS WITH ','S=',I2)", S, S);
+          else
+            MSGFMT(ed, "('  LINES ARE TRUNCATED TO',I4,' CHARACTERS WITH ','S=',I3)", S, S);
+          MSGFMT(ed, "('  TO AVOID TRUNCATION, QUIT AND USE AN S VALUE LARGER',' THAN',I4)", S);
+        }
+        ed.fil.cut_on_load = true;
+      }
+      st.load_line(var);
+      if (status == -1) break;  // the last line had no line end: kept all the same
+    }
+    BFCLOS(h, blk, status);
+  }
+  if (!replay) {
+    if (!bup.flush()) fatal(ed, " FATAL ERROR - Disk Full", "Disk Full");
+    if (ed.jrn.bup >= 0) ::close(ed.jrn.bup);
+    ed.jrn.bup = -1;
+  }
+  count = st.load_end();
+  ed.set.line_counter = 0;
+}
+
+// The same file under two names (or the same name)?
+static bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+static void write_error(Editor& ed, const std::string& name, int status) {
+  MSGOUT(ed, "UNABLE TO WRITE TO FILE: " + name);
+  MSGFMT(ed, "('  WRITE ERROR STATUS =',I5)", status);
+}
+
+bool WRTFIL(Editor& ed) {
+  std::string given = operand_word(ed);
+  if (!given.empty()) ed.fil.output = given;
+  const std::string target = ed.fil.output;
+  struct stat tst;
+  bool exists = ::stat(target.c_str(), &tst) == 0;
+  if (!exists) MSGOUT(ed, "NEW FILE");
+
+  LineStore& st = ed.store;
+  if (ed.fil.cut_on_load && exists && same_file(target, ed.fil.edited)) {
+    MSGFMT(ed, "(' WARNING: LINES LONGER THAN',I4,' CHARACTERS WERE CUT WHEN LOADED')", st.S());
+    std::string reply;
+    int n = RDLINE(ed, reply, " OVERWRITE " + target + " WITH THE CUT LINES? (Y/N): ");
+    size_t f = n > 0 ? reply.find_first_not_of(' ') : std::string::npos;
+    if (f == std::string::npos || (reply[f] != 'Y' && reply[f] != 'y')) {
+      MSGOUT(ed, " FILE NOT WRITTEN");
+      return false;
+    }
+  }
+
+  // Write beside the target, then put the new file in its place: a failed write never
+  // leaves the old file cut short. A symbolic link keeps pointing at the file it named.
+  std::string real = target;
+  struct stat lst;
+  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* r = ::realpath(target.c_str(), nullptr)) {
+      real = r;
+      std::free(r);
+    }
+  }
+  size_t slash = real.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
+  std::string base = slash == std::string::npos ? real : real.substr(slash + 1);
+  std::string tmp = dir + "/." + base + ".miro-XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    MSGFMT(ed, "('CANNOT OPEN FILE, ERROR =',I5,' FILE = ',A)", dos_status(errno), target);
+    return false;
+  }
+  mode_t mode;
+  if (exists) {
+    mode = tst.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+
+  BFBLK blk;
+  BFATCH(fd, blk, kBfWordsLarge);
+  blk.eol = ed.fil.crlf ? "\r\n" : "\n";
+  int status = 0;
+  int32_t count = 0;
+  std::string text;
+  auto fail = [&](int code) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    write_error(ed, target, code);
+    return false;
+  };
+  for (LineId id = st.next(kHead); id != kHead; id = st.next(id)) {
+    st.access = id;
+    st.GETLIN(text);
+    BFWRLN(fd, text, blk, status);
+    if (status != 0) return fail(status);
+    ++count;
+  }
+  int64_t pos = 0;
+  BFSEEK(fd, 0, pos, blk, status);  // writes what is pending
+  if (status != 0) return fail(status);
+  if (::fsync(fd) != 0) return fail(dos_status(errno));
+  blk.wrote = 1;
+  BFCLOS(fd, blk, status);
+  if (status != 0) {
+    ::unlink(tmp.c_str());
+    write_error(ed, target, status);
+    return false;
+  }
+  if (::rename(tmp.c_str(), real.c_str()) != 0) {
+    int code = dos_status(errno);
+    ::unlink(tmp.c_str());
+    write_error(ed, target, code);
+    return false;
+  }
+  if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  MSGFMT(ed, "(I6,' LINES WRITTEN')", count);
+  MSGOUT(ed, "FILE EDITED: " + target);
+  return true;
+}
+
+}  // namespace miro

@@ -1,0 +1,294 @@
+// The line store on in-memory records and pages with spill files behind them.
+#include "editor/store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/services.h"
+#include "lib/format.h"
+
+namespace miro {
+
+SpillFile::~SpillFile() { close(); }
+
+void SpillFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int SpillFile::create() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/miro-spill-XXXXXX";
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return dos_status(errno);
+  ::unlink(tmpl.c_str());  // anonymous: gone when the editor ends, however it ends
+  fd_ = fd;
+  return 0;
+}
+
+int SpillFile::write(int64_t offset, const void* buf, size_t len) {
+  if (fd_ < 0) {
+    int st = create();
+    if (st) return st;
+  }
+  ssize_t n = ::pwrite(fd_, buf, len, off_t(offset));
+  if (n < 0) return dos_status(errno);
+  return size_t(n) == len ? 0 : -6;
+}
+
+int SpillFile::read(int64_t offset, void* buf, size_t len, size_t& got) {
+  got = 0;
+  if (fd_ < 0) {
+    int st = create();
+    if (st) return st;
+  }
+  ssize_t n = ::pread(fd_, buf, len, off_t(offset));
+  if (n < 0) return dos_status(errno);
+  got = size_t(n);
+  return 0;
+}
+
+LineStore::LineStore() { setup(80); }
+
+void LineStore::setup(int line_size) {
+  s_ = std::clamp(line_size, 1, kMaxLineSize);
+  k_ = kRecLen / s_;
+  core_.assign(kCoreRecords, {});
+  for (auto& r : core_) r.fill(' ');
+  cache_.fill(' ');
+  cache_rec_ = 0;
+  cache_dirty_ = false;
+  recptr_.fill(1);
+  core_pages_.assign(kCorePages, {});
+  work_page_.fill(Link{});
+  work_page_no_ = 0;
+  high_page_ = -1;
+  rec_spill_.close();
+  link_spill_.close();
+  link(kHead) = Link{kHead, kHead};
+  current = access = kHead;
+  next_id = 2;
+  modified = false;
+}
+
+void LineStore::RECPTR(int unit, int32_t rec) {
+  if (unit < 90 || unit > 99) {
+    throw StoreFailure{{"ILLEGAL UNIT GIVEN FOR SUBROUTINE RECPTR",
+                        kor::fline("(' ILFN =',I6)", {unit}), "----- ABORT CALLED -----"},
+                       "ABORT"};
+  }
+  recptr_[size_t(unit - 90)] = rec;
+}
+
+void LineStore::WKREAD(int unit, char* buf, int len, int& status) {
+  int32_t r = recptr_[size_t(unit - 90)];
+  status = 0;
+  if (r < 600) {
+    std::memcpy(buf, core_[size_t(r - 1)].data(), size_t(len));
+    return;
+  }
+  size_t got = 0;
+  status = rec_spill_.read(int64_t(r - 600) * kRecLen, buf, size_t(len), got);
+  if (status != 0) throw StoreFailure{{" ERROR ON FILE READ..."}, "ERROR ON FILE READ"};
+  // A record never written reads as blanks.
+  if (got < size_t(len)) std::memset(buf + got, ' ', size_t(len) - got);
+}
+
+void LineStore::WKWRIT(int unit, const char* buf, int len, int& status) {
+  int32_t r = recptr_[size_t(unit - 90)];
+  status = 0;
+  if (r < 600) {
+    std::memcpy(core_[size_t(r - 1)].data(), buf, size_t(len));
+    return;
+  }
+  status = rec_spill_.write(int64_t(r - 600) * kRecLen, buf, size_t(len));
+  if (status != 0) {
+    throw StoreFailure{{"", " ** ERROR: UNABLE TO WRITE TO WORK FILE  ",
+                        kor::fline("(' WRITE ERROR =',I8,'  AT RECORD NUMBER',I8)", {status, r}),
+                        "----- ABORT CALLED -----"},
+                       "ABORT"};
+  }
+}
+
+void LineStore::bring_record(int32_t r) {
+  if (r == cache_rec_) return;
+  int st = 0;
+  if (cache_dirty_) {
+    RECPTR(91, cache_rec_);
+    WKWRIT(91, cache_.data(), kRecLen, st);
+    cache_dirty_ = false;
+  }
+  RECPTR(91, r);
+  WKREAD(91, cache_.data(), kRecLen, st);
+  cache_rec_ = r;
+}
+
+void LineStore::GETLIN(std::string& text) {
+  bring_record(access / k_ + 1);
+  text.assign(cache_.data() + (access % k_) * s_, size_t(s_));
+}
+
+void LineStore::PUTLIN(std::string_view text) {
+  if (fullscreen && *fullscreen) modified = true;
+  bring_record(access / k_ + 1);
+  cache_dirty_ = true;
+  char* slot = cache_.data() + (access % k_) * s_;
+  size_t n = std::min(text.size(), size_t(s_));
+  std::memcpy(slot, text.data(), n);
+  std::memset(slot + n, ' ', size_t(s_) - n);
+}
+
+void LineStore::LNKPAG(int32_t page) {
+  // The work page goes back on every change of page, changed or not.
+  if (work_page_no_ < kCorePages) {
+    core_pages_[size_t(work_page_no_)] = work_page_;
+  } else {
+    int st = link_spill_.write(int64_t(work_page_no_ - kCorePages) * sizeof work_page_,
+                               work_page_.data(), sizeof work_page_);
+    if (st != 0)
+      throw StoreFailure{{kor::fline("('I/O ERROR ON WRITE TO UNIT 92, STATUS =',I6)", {st})},
+                         "I/O ERROR ON UNIT 92"};
+    high_page_ = std::max(high_page_, work_page_no_);
+  }
+  if (page < kCorePages) {
+    work_page_ = core_pages_[size_t(page)];
+  } else if (page <= high_page_) {
+    size_t got = 0;
+    int st = link_spill_.read(int64_t(page - kCorePages) * sizeof work_page_, work_page_.data(),
+                              sizeof work_page_, got);
+    if (st != 0)
+      throw StoreFailure{{kor::fline("('I/O ERROR ON READ FROM UNIT 92, STATUS =',I6)", {st})},
+                         "I/O ERROR ON UNIT 92"};
+    if (got < sizeof work_page_) work_page_.fill(Link{});
+  } else {
+    work_page_.fill(Link{});
+  }
+  work_page_no_ = page;
+}
+
+LineStore::Link& LineStore::link(LineId id) {
+  int32_t page = (id - 1) / kPageEntries;
+  if (page != work_page_no_) LNKPAG(page);
+  return work_page_[size_t((id - 1) % kPageEntries)];
+}
+
+LineId LineStore::next(LineId id) { return link(id).succ; }
+LineId LineStore::prev(LineId id) { return link(id).prev; }
+LineId LineStore::LNKNXT(LineId id) { return reverse && *reverse ? prev(id) : next(id); }
+LineId LineStore::LNKPRV(LineId id) { return reverse && *reverse ? next(id) : prev(id); }
+
+void LineStore::LNKSKP(int32_t count, LineId id, int32_t n, int32_t& count2, LineId& id2) {
+  LineId at = id;
+  int32_t c = count;
+  for (int32_t i = 0; i < (n < 0 ? -int64_t(n) : n); ++i) {
+    if (n > 0) {
+      at = LNKNXT(at);
+      ++c;
+    } else {
+      at = LNKPRV(at);
+      --c;
+    }
+  }
+  count2 = c;
+  id2 = at;
+}
+
+LineId LineStore::take_id() {
+  if (next_id == INT32_MAX)
+    throw StoreFailure{{" ** ERROR: THE LINE STORE IS FULL (NO FREE LINE IDS LEFT)"}, "ABORT"};
+  return next_id++;
+}
+
+// The new line goes after the current line in the file's own order, whatever the direction
+// of the command that inserts it.
+void LineStore::INSLIN() {
+  LineId nw = take_id();
+  LineId succ = next(current);
+  link(current).succ = nw;
+  link(succ).prev = nw;
+  link(nw) = Link{current, succ};
+  current = nw;
+}
+
+void LineStore::DELLNS(int32_t n, bool& short_count) {
+  short_count = false;
+  if (current == kHead) return;
+  LineId before = prev(current);
+  LineId at = current;
+  int32_t i = 0;
+  while (i < n && at != kHead) {
+    at = next(at);
+    ++i;
+  }
+  short_count = i < n;
+  link(before).succ = at;
+  link(at).prev = before;
+  current = before;
+}
+
+void LineStore::LINNUM(int32_t& n) {
+  if (replay && *replay) return;
+  int32_t c = 0;
+  LineId at = kHead;
+  while (at != current) {
+    at = next(at);
+    ++c;
+    if (at == kHead) {  // the current line is not in the list (unlinked)
+      c = 0;
+      break;
+    }
+  }
+  n = c;
+}
+
+int32_t LineStore::BLKCNT(LineId from, LineId to, bool& inside) {
+  inside = false;
+  if (from == 0 || to == 0) return 0;
+  int32_t c = 0;
+  LineId at = from;
+  for (;;) {
+    if (at == kHead) {
+      inside = false;
+      return 0;
+    }
+    ++c;
+    if (at == current) inside = true;
+    if (at == to) return c;
+    at = next(at);
+  }
+}
+
+void LineStore::load_begin() {
+  setup(s_);
+  load_last_ = kHead;
+  load_count_ = 0;
+}
+
+void LineStore::load_line(std::string_view text) {
+  LineId id = take_id();
+  access = id;
+  PUTLIN(text);
+  link(load_last_).succ = id;
+  link(id) = Link{load_last_, kHead};
+  link(kHead).prev = id;
+  load_last_ = id;
+  ++load_count_;
+}
+
+int32_t LineStore::load_end() {
+  current = access = kHead;
+  return load_count_;
+}
+
+void LineStore::close_spill() {
+  rec_spill_.close();
+  link_spill_.close();
+}
+
+}  // namespace miro

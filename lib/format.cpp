@@ -1,0 +1,1476 @@
+// Formatted-record engine. A format text is compiled once into a flat list of operations
+// (data descriptors, positioning, literals, group brackets with their repeat counts); writes
+// and reads walk that list with a small counter stack and never look at the text again.
+//
+// Numbers are converted from their exact binary value: a REAL item is the float itself
+// (widened to double without loss), so the digits are the ones gfortran writes for REAL.
+// Fixed-point fields round the exact value half-to-even, as gfortran does.
+#include "lib/format.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace kor {
+
+namespace {
+
+enum class Code : uint8_t {
+  A, I, F, E, D, G, L,           // data descriptors
+  X, T, TL, TR, P, Lit, Slash, Colon,
+  SP, SS, BN, BZ,
+  GroupBegin, GroupEnd,
+};
+
+bool is_data(Code c) { return c <= Code::L; }
+
+constexpr int kMaxWidth = 999;  // widest field a format may ask for
+constexpr int kMaxDepth = 32;   // deepest nesting of groups
+
+struct Op {
+  Code code;
+  int32_t rep = 1;   // repeat count (data descriptors, groups, slashes)
+  int32_t w = -1;    // field width; -1 when absent (A without width)
+  int32_t d = -1;    // decimals (F, E, D, G) or minimum digits m (I); -1 when absent
+  int32_t e = -1;    // exponent digits (E, G); -1 when absent
+  int32_t n = 0;     // X/T/TL/TR count, P factor, literal offset, group partner index
+  int32_t len = 0;   // literal length
+};
+
+}  // namespace
+
+struct Format::Impl {
+  std::string text;
+  std::vector<Op> ops;
+  std::string lits;     // the texts of all literals, back to back
+  size_t revert = 0;    // where reversion starts: the last top-level group, else the start
+  bool revert_data = false;  // the part reversion repeats holds a data descriptor
+  int depth = 0;        // deepest group nesting
+  size_t width_hint = 0;
+
+  // ---- parsing ----
+  void parse();
+  void parse_list(size_t& i, int level);
+  [[noreturn]] void bad(size_t at, const char* why) const {
+    throw std::invalid_argument("bad format " + text + " at column " + std::to_string(at + 1) +
+                                ": " + why);
+  }
+
+  // ---- execution ----
+  void write(std::span<const Item> items, std::vector<std::string>& out) const;
+  int read(const std::function<bool(std::string&)>& next, std::span<const Target> targets,
+           ReadError* err) const;
+};
+
+// ============================================================================================
+// Parsing
+// ============================================================================================
+
+namespace {
+
+char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void Format::Impl::parse() {
+  size_t i = 0;
+  auto skip = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  };
+  skip();
+  if (i >= text.size() || text[i] != '(') bad(i, "expected '('");
+  ++i;
+  parse_list(i, 0);
+  if (i >= text.size() || text[i] != ')') bad(i, "expected ')'");
+  ++i;
+  skip();
+  if (i != text.size()) bad(i, "text after the closing ')'");
+  // Width hint for reserving the output record.
+  size_t wsum = 0;
+  for (const Op& op : ops) {
+    if (is_data(op.code) && op.w > 0) wsum += static_cast<size_t>(op.w) * op.rep;
+    if (op.code == Code::Lit) wsum += op.len;
+    if (op.code == Code::X || op.code == Code::TR) wsum += op.n;
+  }
+  width_hint = std::min<size_t>(wsum + 8, 512);
+  for (size_t k = revert; k < ops.size(); ++k)
+    if (is_data(ops[k].code)) revert_data = true;
+}
+
+void Format::Impl::parse_list(size_t& i, int level) {
+  if (level >= kMaxDepth) bad(i, "groups nested too deeply");
+  depth = std::max(depth, level);
+  auto skip = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  };
+  // Reads an unsigned number (blanks inside are ignored, as Fortran does in formats).
+  auto number = [&](int& v) -> bool {
+    skip();
+    if (i >= text.size() || !is_digit(text[i])) return false;
+    long long x = 0;
+    while (i < text.size() && (is_digit(text[i]) || text[i] == ' ')) {
+      if (text[i] != ' ') {
+        x = x * 10 + (text[i] - '0');
+        if (x > 100000) bad(i, "number too large");
+      }
+      ++i;
+    }
+    v = static_cast<int>(x);
+    return true;
+  };
+  auto width = [&](int& v, bool required) {
+    if (!number(v)) {
+      if (required) bad(i, "field width expected");
+      v = -1;
+      return;
+    }
+    if (v > kMaxWidth) bad(i, "field too wide");
+  };
+  auto decimals = [&](Op& op, bool required) {
+    skip();
+    if (i < text.size() && text[i] == '.') {
+      ++i;
+      if (!number(op.d)) bad(i, "digits expected after '.'");
+      if (op.d > kMaxWidth) bad(i, "too many digits");
+    } else if (required) {
+      bad(i, "'.d' expected");
+    }
+  };
+  auto exponent = [&](Op& op) {
+    skip();
+    if (i < text.size() && up(text[i]) == 'E') {
+      ++i;
+      if (!number(op.e) || op.e == 0 || op.e > 9) bad(i, "exponent digits expected");
+    }
+  };
+
+  for (;;) {
+    skip();
+    if (i >= text.size()) bad(i, "missing ')'");
+    char c = text[i];
+    if (c == ')') return;
+    if (c == ',') { ++i; continue; }
+
+    // Optional (signed) leading number: a repeat count, a scale factor, nX or nH.
+    bool have_num = false, negative = false;
+    int num = 0;
+    if (c == '-' || c == '+') {
+      negative = c == '-';
+      ++i;
+      if (!number(num)) bad(i, "number expected after sign");
+      have_num = true;
+    } else if (is_digit(c)) {
+      number(num);
+      have_num = true;
+    }
+    skip();
+    if (i >= text.size()) bad(i, "descriptor expected");
+    c = up(text[i]);
+    if (negative && c != 'P') bad(i, "a sign belongs only to a scale factor");
+    if (have_num && num == 0 && c != 'P' && c != 'X') bad(i, "repeat count of zero");
+    const int rep = have_num ? num : 1;
+
+    Op op{};
+    switch (c) {
+      case '(': {
+        ++i;
+        size_t begin = ops.size();
+        if (level == 0) revert = begin;
+        op.code = Code::GroupBegin;
+        op.rep = rep;
+        ops.push_back(op);
+        parse_list(i, level + 1);
+        if (i >= text.size() || text[i] != ')') bad(i, "expected ')'");
+        ++i;
+        Op end{};
+        end.code = Code::GroupEnd;
+        end.n = static_cast<int32_t>(begin);
+        ops[begin].n = static_cast<int32_t>(ops.size());
+        ops.push_back(end);
+        continue;
+      }
+      case '\'':
+      case '"': {
+        if (have_num) bad(i, "repeat count before a literal");
+        const char q = text[i++];
+        op.code = Code::Lit;
+        op.n = static_cast<int32_t>(lits.size());
+        for (;;) {
+          if (i >= text.size()) bad(i, "unterminated literal");
+          if (text[i] == q) {
+            if (i + 1 < text.size() && text[i + 1] == q) {
+              lits.push_back(q);
+              i += 2;
+              continue;
+            }
+            ++i;
+            break;
+          }
+          lits.push_back(text[i++]);
+        }
+        op.len = static_cast<int32_t>(lits.size()) - op.n;
+        ops.push_back(op);
+        continue;
+      }
+      case 'H': {
+        if (!have_num || num <= 0) bad(i, "count expected before H");
+        ++i;
+        if (i + num > text.size()) bad(i, "Hollerith text runs past the format");
+        op.code = Code::Lit;
+        op.n = static_cast<int32_t>(lits.size());
+        op.len = num;
+        lits.append(text, i, num);
+        i += num;
+        ops.push_back(op);
+        continue;
+      }
+      case 'P':
+        ++i;
+        if (!have_num) bad(i, "scale factor expected before P");
+        op.code = Code::P;
+        op.n = negative ? -num : num;
+        ops.push_back(op);
+        continue;
+      case 'X':
+        ++i;
+        op.code = Code::X;
+        op.n = have_num ? num : 1;
+        ops.push_back(op);
+        continue;
+      case '/':
+        ++i;
+        op.code = Code::Slash;
+        op.rep = rep;
+        ops.push_back(op);
+        continue;
+      case ':':
+        ++i;
+        op.code = Code::Colon;
+        ops.push_back(op);
+        continue;
+      case 'T': {
+        if (have_num) bad(i, "repeat count before T");
+        ++i;
+        skip();
+        char c2 = i < text.size() ? up(text[i]) : 0;
+        if (c2 == 'L' || c2 == 'R') {
+          ++i;
+          op.code = c2 == 'L' ? Code::TL : Code::TR;
+        } else {
+          op.code = Code::T;
+        }
+        if (!number(op.n)) bad(i, "column expected after T");
+        if (op.code == Code::T && op.n < 1) bad(i, "T column must be 1 or more");
+        ops.push_back(op);
+        continue;
+      }
+      case 'S': {
+        if (have_num) bad(i, "repeat count before S");
+        ++i;
+        skip();
+        char c2 = i < text.size() ? up(text[i]) : 0;
+        if (c2 == 'P') { ++i; op.code = Code::SP; }
+        else if (c2 == 'S') { ++i; op.code = Code::SS; }
+        else op.code = Code::SS;
+        ops.push_back(op);
+        continue;
+      }
+      case 'B': {
+        if (have_num) bad(i, "repeat count before B");
+        ++i;
+        skip();
+        char c2 = i < text.size() ? up(text[i]) : 0;
+        if (c2 == 'N') op.code = Code::BN;
+        else if (c2 == 'Z') op.code = Code::BZ;
+        else bad(i, "BN or BZ expected");
+        ++i;
+        ops.push_back(op);
+        continue;
+      }
+      case 'A':
+        ++i;
+        op.code = Code::A;
+        op.rep = rep;
+        width(op.w, false);
+        if (op.w == 0) bad(i, "A0 is not a width");
+        ops.push_back(op);
+        continue;
+      case 'L':
+        ++i;
+        op.code = Code::L;
+        op.rep = rep;
+        width(op.w, true);
+        if (op.w == 0) bad(i, "L0 is not a width");
+        ops.push_back(op);
+        continue;
+      case 'I':
+        ++i;
+        op.code = Code::I;
+        op.rep = rep;
+        width(op.w, true);
+        decimals(op, false);
+        if (op.w > 0 && op.d > op.w) bad(i, "more digits than the field holds");
+        ops.push_back(op);
+        continue;
+      case 'F':
+      case 'E':
+      case 'D':
+      case 'G':
+        ++i;
+        op.code = c == 'F' ? Code::F : c == 'E' ? Code::E : c == 'D' ? Code::D : Code::G;
+        op.rep = rep;
+        width(op.w, true);
+        if (op.w == 0 && op.code != Code::F) bad(i, "width 0 only for F");
+        decimals(op, true);
+        if (op.code == Code::E || op.code == Code::G) exponent(op);
+        ops.push_back(op);
+        continue;
+      default:
+        bad(i, "unknown edit descriptor");
+    }
+  }
+}
+
+// ============================================================================================
+// Number conversion for output
+// ============================================================================================
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// Writes the decimal digits of v ending just before `end`; returns the first digit.
+char* put_u64(uint64_t v, char* end) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (v >= 100) {
+    const unsigned k = static_cast<unsigned>(v % 100) * 2;
+    v /= 100;
+    *--end = kPairs[k + 1];
+    *--end = kPairs[k];
+  }
+  if (v >= 10) {
+    const unsigned k = static_cast<unsigned>(v) * 2;
+    *--end = kPairs[k + 1];
+    *--end = kPairs[k];
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+constexpr uint64_t kPow5[] = {1ull,           5ull,           25ull,          125ull,
+                              625ull,         3125ull,        15625ull,       78125ull,
+                              390625ull,      1953125ull,     9765625ull,     48828125ull,
+                              244140625ull,   1220703125ull,  6103515625ull,  30517578125ull,
+                              152587890625ull, 762939453125ull};
+
+// Digits of round(a * 10**p), half to even on the exact binary value, for a >= 0 finite,
+// written into buf (no terminator); returns the count. buf must hold kMaxWidth*2+40 chars.
+// Used only when a * 10**p has at most about kMaxWidth*2 digits.
+// round(a * 10**p), half to even on the exact binary value, for a >= 0 finite; false when
+// p or a is outside the range this exact integer method covers.
+bool exact_scaled(double a, int p, u128& n) {
+  if (p < 0 && p >= -17 && a < 1e17) {
+    // a / 10**k = m * 2**(e-k) / 5**k, with k = -p (a negative scale factor under F).
+    n = 0;
+    if (a == 0) return true;
+    int ex;
+    const double f = std::frexp(a, &ex);
+    const uint64_t m = static_cast<uint64_t>(std::ldexp(f, 53));
+    const int e = ex - 53;
+    const int k = -p;
+    u128 num, den;
+    if (e - k >= 0) {
+      num = static_cast<u128>(m) << (e - k);  // a < 2**57, so this fits
+      den = kPow5[k];
+    } else {
+      if (k - e > 80) return true;  // far below one half: rounds to zero
+      num = m;
+      den = static_cast<u128>(kPow5[k]) << (k - e);
+    }
+    u128 q = num / den;
+    const u128 r2 = (num - q * den) * 2;
+    if (r2 > den || (r2 == den && (q & 1))) ++q;
+    n = q;
+    return true;
+  }
+  if (!(p >= 0 && p <= 17 && a < 1e17)) return false;
+  {
+    // Exact: a = m * 2**e, so a * 10**p = m * 5**p * 2**(e+p).
+    n = 0;
+    if (a != 0) {
+      uint64_t bits;
+      std::memcpy(&bits, &a, 8);
+      const int be = static_cast<int>((bits >> 52) & 0x7ff);
+      uint64_t m = bits & ((1ull << 52) - 1);
+      int e;
+      if (be == 0) {
+        e = -1074;
+      } else {
+        m |= 1ull << 52;
+        e = be - 1075;
+      }
+      const int tz = __builtin_ctzll(m);  // a REAL widened to double has 29 zero bits here
+      m >>= tz;
+      e += tz;
+      const int s = e + p;
+      uint64_t prod64;
+      if (!__builtin_mul_overflow(m, kPow5[p], &prod64) && (s >= 0 ? s < 64 - 1 &&
+              (prod64 >> (63 - s)) == 0 : true)) {
+        // Everything fits in 64 bits: the common case of a REAL in a listing field.
+        uint64_t q;
+        if (s >= 0) {
+          q = prod64 << s;
+        } else if (-s < 64) {
+          const int sh = -s;
+          q = prod64 >> sh;
+          const uint64_t r = prod64 - (q << sh);
+          const uint64_t half = 1ull << (sh - 1);
+          if (r > half || (r == half && (q & 1))) ++q;
+        } else {
+          q = (-s == 64 && prod64 > (1ull << 63)) ? 1 : 0;
+          if (-s == 64 && prod64 == (1ull << 63)) q = 0;  // exactly half: to even (zero)
+        }
+        n = q;
+      } else {
+        u128 prod = static_cast<u128>(m) * kPow5[p];  // < 2**93
+        if (s >= 0) {
+          n = prod << s;  // a * 10**p < 1e34 < 2**113
+        } else {
+          int sh = -s;
+          if (sh < 127) {
+            u128 q = prod >> sh;
+            u128 r = prod - (q << sh);
+            u128 half = static_cast<u128>(1) << (sh - 1);
+            if (r > half || (r == half && (q & 1))) ++q;
+            n = q;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+int scaled_digits(double a, int p, char* buf) {
+  u128 n;
+  if (exact_scaled(a, p, n)) {
+    char tmp[48];
+    char* end = tmp + sizeof tmp;
+    char* beg;
+    if (n <= UINT64_MAX) {
+      beg = put_u64(static_cast<uint64_t>(n), end);
+    } else {
+      constexpr uint64_t k19 = 10000000000000000000ull;
+      uint64_t lo = static_cast<uint64_t>(n % k19);
+      uint64_t hi = static_cast<uint64_t>(n / k19);
+      char* mid = end - 19;
+      char* b = put_u64(lo, end);
+      while (b > mid) *--b = '0';
+      beg = put_u64(hi, mid);
+    }
+    int len = static_cast<int>(end - beg);
+    std::memcpy(buf, beg, len);
+    return len;
+  }
+  // General case through the C library, which also rounds the exact value half to even.
+  char tmp[kMaxWidth * 2 + 400];
+  int len;
+  if (p >= 0) {
+    len = std::snprintf(tmp, sizeof tmp, "%.*f", p, a);
+  } else {
+    len = std::snprintf(tmp, sizeof tmp, "%.0f", a * std::pow(10.0, p));
+  }
+  int k = 0;
+  for (int j = 0; j < len && j < static_cast<int>(sizeof tmp) - 1; ++j)
+    if (tmp[j] != '.') buf[k++] = tmp[j];
+  return k;
+}
+
+// 10**n as a double, from a table (infinite above the double range, zero below it).
+double pow10(int n) {
+  static const auto table = [] {
+    std::array<double, 632> t{};
+    for (int k = 0; k < 632; ++k) {
+      char b[16];
+      std::snprintf(b, sizeof b, "1e%d", k - 315);
+      t[k] = std::strtod(b, nullptr);
+    }
+    return t;
+  }();
+  if (n < -315) return 0.0;
+  if (n > 316) return HUGE_VAL;
+  return table[n + 315];
+}
+
+void fill_stars(char* f, int w) { std::memset(f, '*', w); }
+
+// Right-aligns the text s (length n) in the field f of width w.
+void right(char* f, int w, const char* s, int n) {
+  if (n > w) { fill_stars(f, w); return; }
+  std::memset(f, ' ', w - n);
+  std::memcpy(f + (w - n), s, n);
+}
+
+bool special(double v, char* f, int w) {
+  if (std::isnan(v)) {
+    if (w >= 3) right(f, w, "NaN", 3); else fill_stars(f, w);
+    return true;
+  }
+  if (std::isinf(v)) {
+    bool neg = v < 0;
+    if (w >= 8 + neg) right(f, w, neg ? "-Infinity" : "Infinity", 8 + neg);
+    else if (w >= 3 + neg) right(f, w, neg ? "-Inf" : "Inf", 3 + neg);
+    else fill_stars(f, w);
+    return true;
+  }
+  return false;
+}
+
+// Builds an F field (w > 0) into s; returns its length, or -1 when it does not fit.
+// w == 0 asks for the narrowest form. `scale` is the kP factor.
+int build_f(double v, int w, int d, int scale, bool plus, char* s) {
+  const bool neg = std::signbit(v);
+  const double a = std::fabs(v);
+  const int lim = w > 0 ? w : kMaxWidth;
+  // Quick overflow test: an integer part of more than `lim` digits never fits.
+  // (Conservative; the exact test is the digit count below.)
+  if (a >= pow10(lim - scale) * 1.001) return -1;
+  const bool sign = neg || plus;
+  u128 big;
+  if (d <= 19 && exact_scaled(a, d + scale, big) && big <= UINT64_MAX) {
+    // Common case: build the field backwards from the scaled integer.
+    static constexpr uint64_t kPow10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
+        1000000ull, 10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+        100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+        1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+        1000000000000000000ull, 10000000000000000000ull};
+    const uint64_t n = static_cast<uint64_t>(big);
+    const uint64_t q = n / kPow10[d];
+    const uint64_t r = n - q * kPow10[d];
+    char tmp[64];
+    char* end = tmp + sizeof tmp;
+    char* b = end;
+    if (d > 0) {
+      b = put_u64(r, end);
+      while (end - b < d) *--b = '0';
+    }
+    *--b = '.';
+    const int fixed = static_cast<int>(end - b) + sign;
+    if (q > 0) {
+      b = put_u64(q, b);
+    } else if (d == 0 || (w > 0 && fixed + 1 <= w)) {
+      *--b = '0';
+    }
+    if (sign) *--b = neg ? '-' : '+';
+    const int len = static_cast<int>(end - b);
+    if (len > lim) return -1;
+    std::memcpy(s, b, len);
+    return len;
+  }
+  char dig[kMaxWidth * 2 + 40];
+  int n = scaled_digits(a, d + scale, dig);
+  // Integer part is dig[0 .. n-d); fraction the last d digits (pad with zeros in front).
+  int intlen = n - d;
+  const char* ip = dig;
+  if (intlen <= 0 || (intlen == 1 && dig[0] == '0')) intlen = 0;
+  int fraclen = d;
+  int need = sign + intlen + 1 + fraclen;
+  bool zero_lead = false;
+  if (intlen == 0) {
+    if (d == 0) { zero_lead = true; ++need; }
+    else if (w > 0 && need + 1 <= w) { zero_lead = true; ++need; }
+  }
+  if (need > lim) return -1;
+  char* p = s;
+  if (sign) *p++ = neg ? '-' : '+';
+  if (zero_lead) *p++ = '0';
+  if (intlen > 0) { std::memcpy(p, ip, intlen); p += intlen; }
+  *p++ = '.';
+  // Fraction: the last d digits of dig, with leading zeros when n < d.
+  if (n >= d) {
+    std::memcpy(p, dig + n - d, d);
+  } else {
+    std::memset(p, '0', d - n);
+    std::memcpy(p + (d - n), dig, n);
+  }
+  p += d;
+  return static_cast<int>(p - s);
+}
+
+void put_f(double v, char* f, int w, int d, int scale, bool plus) {
+  if (special(v, f, w)) return;
+  char s[kMaxWidth * 2 + 40];
+  int n = build_f(v, w, d, scale, plus, s);
+  if (n < 0) fill_stars(f, w); else right(f, w, s, n);
+}
+
+// Decimal digits of a rounded to nsig significant digits and the exponent x such that
+// a = 0.d1d2... * 10**x. a == 0 gives zeros and x = 0.
+void sig_digits(double a, int nsig, char* dig, int& x) {
+  if (a == 0) {
+    std::memset(dig, '0', nsig);
+    x = 0;
+    return;
+  }
+  char tmp[kMaxWidth + 64];
+  std::snprintf(tmp, sizeof tmp, "%.*e", nsig - 1, a);
+  int k = 0;
+  const char* p = tmp;
+  for (; *p && *p != 'e'; ++p)
+    if (*p != '.') dig[k++] = *p;
+  x = std::atoi(p + 1) + 1;
+}
+
+void put_e(double v, char* f, int w, int d, int e, int scale, bool plus, char letter) {
+  if (special(v, f, w)) return;
+  const bool neg = std::signbit(v);
+  const double a = std::fabs(v);
+  const int k = scale;
+  if (k <= -d || k > d + 1 || (d == 0 && k == 0)) { fill_stars(f, w); return; }
+  const int nsig = k <= 0 ? d + k : d + 1;
+  char dig[kMaxWidth + 64];
+  int x;
+  sig_digits(a, nsig, dig, x);
+  const int ev = a == 0 ? 0 : x - k;
+  char s[kMaxWidth * 2 + 64];
+  char* p = s;
+  if (neg || plus) *p++ = neg ? '-' : '+';
+  char* zero_at = nullptr;
+  if (k <= 0) {
+    zero_at = p;
+    *p++ = '0';
+    *p++ = '.';
+    for (int j = 0; j < -k; ++j) *p++ = '0';
+    std::memcpy(p, dig, nsig);
+    p += nsig;
+  } else {
+    std::memcpy(p, dig, k);
+    p += k;
+    *p++ = '.';
+    std::memcpy(p, dig + k, nsig - k);
+    p += nsig - k;
+  }
+  const int aev = ev < 0 ? -ev : ev;
+  char es = ev < 0 ? '-' : '+';
+  if (e > 0) {
+    int lim = 1;
+    for (int j = 0; j < e; ++j) lim *= 10;
+    if (aev >= lim) { fill_stars(f, w); return; }
+    *p++ = letter;
+    *p++ = es;
+    for (int j = e - 1, t = aev; j >= 0; --j, t /= 10) p[j] = static_cast<char>('0' + t % 10);
+    p += e;
+  } else if (aev <= 99) {
+    *p++ = letter;
+    *p++ = es;
+    *p++ = static_cast<char>('0' + aev / 10);
+    *p++ = static_cast<char>('0' + aev % 10);
+  } else if (aev <= 999) {
+    *p++ = es;
+    *p++ = static_cast<char>('0' + aev / 100);
+    *p++ = static_cast<char>('0' + aev / 10 % 10);
+    *p++ = static_cast<char>('0' + aev % 10);
+  } else {
+    fill_stars(f, w);
+    return;
+  }
+  int n = static_cast<int>(p - s);
+  if (n > w && zero_at) {  // the leading zero is optional
+    std::memmove(zero_at, zero_at + 1, n - (zero_at - s) - 1);
+    --n;
+  }
+  if (n > w) fill_stars(f, w); else right(f, w, s, n);
+}
+
+// Decimals of the F form that G editing chooses for the magnitude m, or -1 for the E form.
+// The range boundaries 10**s - 0.5*10**(s-d) are computed in the item's own precision, as
+// gfortran does, so a REAL that equals a boundary in single precision switches range there.
+template <class T>
+T exp10_of(int n) {
+  T r = 1;
+  for (int j = 0; j < (n >= 0 ? n : -n); ++j) r *= 10;
+  return n >= 0 ? r : static_cast<T>(1.0 / r);
+}
+
+template <class T>
+int g_decimals(T m, int d) {
+  if (m == 0) return d > 0 ? d - 1 : 0;
+  if (d == 0) return -1;
+  const T r = 0.5;
+  const T exp_d = exp10_of<T>(d);
+  const T r_sc = 1 - r / exp_d;
+  volatile T temp = static_cast<T>(0.1 * r_sc);
+  if (m < temp || r >= static_cast<T>(exp_d - m)) return -1;
+  int low = 0, high = d + 1, lbound = 0, ubound = d + 1, mid = 0;
+  while (low <= high) {
+    mid = (low + high) / 2;
+    temp = exp10_of<T>(mid - 1) * r_sc;
+    if (m < temp) {
+      ubound = mid;
+      if (ubound == lbound + 1) break;
+      high = mid - 1;
+    } else if (m > temp) {
+      lbound = mid;
+      if (ubound == lbound + 1) {
+        ++mid;
+        break;
+      }
+      low = mid + 1;
+    } else {
+      ++mid;
+      break;
+    }
+  }
+  return d + 1 - mid;
+}
+
+void put_i(int64_t v, char* f, int w, int m, bool plus) {
+  const bool neg = v < 0;
+  const uint64_t mag = neg ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  char tmp[kMaxWidth + 32];
+  char* end = tmp + sizeof tmp;
+  char* b = end;
+  if (!(m == 0 && mag == 0)) b = put_u64(mag, end);
+  if (m > 0) while (end - b < m) *--b = '0';
+  if (b != end && (neg || plus)) *--b = neg ? '-' : '+';
+  if (m == 0 && mag == 0 && plus) *--b = '+';
+  right(f, w, b, static_cast<int>(end - b));
+}
+
+int i_width(int64_t v, int m, bool plus) {
+  const uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  int n = 0;
+  for (uint64_t t = mag; t; t /= 10) ++n;
+  if (mag == 0) n = (m == 0) ? 0 : 1;
+  n = std::max(n, m);
+  if (v < 0 || plus) ++n;
+  return std::max(n, 1);
+}
+
+void put_l(bool b, char* f, int w) {
+  std::memset(f, ' ', w - 1);
+  f[w - 1] = b ? 'T' : 'F';
+}
+
+double item_real(const Item& it) {
+  switch (it.kind) {
+    case Item::Kind::Int: return static_cast<double>(it.i);
+    case Item::Kind::Real:
+    case Item::Kind::Double: return it.d;
+    case Item::Kind::Logical: return it.l ? 1.0 : 0.0;
+    case Item::Kind::Text: break;
+  }
+  return std::nan("");
+}
+
+// Integer value of an item under I editing; false when it has none.
+bool item_int(const Item& it, int64_t& v) {
+  switch (it.kind) {
+    case Item::Kind::Int: v = it.i; return true;
+    case Item::Kind::Logical: v = it.l; return true;
+    case Item::Kind::Real:
+    case Item::Kind::Double: {
+      // A real under I: its nearest integer (halves away from zero).
+      double r = std::round(it.d);
+      if (!std::isfinite(r) || std::fabs(r) > 9.2e18) return false;
+      v = static_cast<int64_t>(r);
+      return true;
+    }
+    case Item::Kind::Text: break;
+  }
+  return false;
+}
+
+bool item_bool(const Item& it) {
+  switch (it.kind) {
+    case Item::Kind::Logical: return it.l;
+    case Item::Kind::Int: return it.i != 0;
+    case Item::Kind::Real:
+    case Item::Kind::Double: return it.d != 0;
+    case Item::Kind::Text: {
+      for (char c : it.s) {
+        if (c == ' ' || c == '.') continue;
+        return up(c) == 'T';
+      }
+      return false;
+    }
+  }
+  return false;
+}
+
+// The bytes of a numeric item as A editing sees them (the storage of the variable, as in
+// Fortran where text was kept in numeric variables).
+int item_bytes(const Item& it, char* b) {
+  switch (it.kind) {
+    case Item::Kind::Int: {
+      int32_t v = static_cast<int32_t>(it.i);
+      std::memcpy(b, &v, 4);
+      return 4;
+    }
+    case Item::Kind::Real: {
+      float v = static_cast<float>(it.d);
+      std::memcpy(b, &v, 4);
+      return 4;
+    }
+    case Item::Kind::Double:
+      std::memcpy(b, &it.d, 8);
+      return 8;
+    case Item::Kind::Logical: {
+      int32_t v = it.l;
+      std::memcpy(b, &v, 4);
+      return 4;
+    }
+    case Item::Kind::Text: break;
+  }
+  return 0;
+}
+
+// Output record under construction: the text and the current column (0-based).
+struct Rec {
+  std::string* s;
+  size_t pos = 0;
+  // Returns w writable characters at the current column and moves past them. Columns
+  // skipped by positioning are filled with blanks; characters after them are kept.
+  char* field(size_t w) {
+    size_t end = pos + w;
+    if (s->size() < end) s->resize(end, ' ');
+    char* f = s->data() + pos;
+    pos = end;
+    return f;
+  }
+};
+
+}  // namespace
+
+// ============================================================================================
+// Writing
+// ============================================================================================
+
+void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& out) const {
+  auto new_record = [&](Rec& r) {
+    out.emplace_back();
+    out.back().reserve(width_hint);
+    r.s = &out.back();
+    r.pos = 0;
+  };
+  Rec rec;
+  new_record(rec);
+  std::array<int32_t, kMaxDepth + 1> count{};
+  int depth_now = 0;
+  size_t ii = 0;
+  const size_t n_items = items.size();
+  int scale = 0;
+  bool plus = false;
+  bool consumed = false;  // an item was written since the last start or reversion
+  size_t pc = 0;
+  const size_t n_ops = ops.size();
+
+  for (;;) {
+    if (pc == n_ops) {
+      if (ii >= n_items || !consumed || !revert_data) break;
+      // Format reversion: a new record, then on from the last top-level group.
+      new_record(rec);
+      pc = revert;
+      depth_now = 0;
+      consumed = false;
+      continue;
+    }
+    const Op& op = ops[pc];
+    switch (op.code) {
+      case Code::GroupBegin:
+        count[depth_now++] = op.rep;
+        ++pc;
+        continue;
+      case Code::GroupEnd:
+        if (--count[depth_now - 1] > 0) {
+          pc = static_cast<size_t>(op.n) + 1;
+        } else {
+          --depth_now;
+          ++pc;
+        }
+        continue;
+      case Code::X:
+      case Code::TR:
+        rec.pos += op.n;
+        ++pc;
+        continue;
+      case Code::T:
+        rec.pos = static_cast<size_t>(op.n - 1);
+        ++pc;
+        continue;
+      case Code::TL:
+        rec.pos = rec.pos > static_cast<size_t>(op.n) ? rec.pos - op.n : 0;
+        ++pc;
+        continue;
+      case Code::P:
+        scale = op.n;
+        ++pc;
+        continue;
+      case Code::SP: plus = true; ++pc; continue;
+      case Code::SS: plus = false; ++pc; continue;
+      case Code::BN:
+      case Code::BZ: ++pc; continue;
+      case Code::Lit:
+        if (op.len) std::memcpy(rec.field(op.len), lits.data() + op.n, op.len);
+        ++pc;
+        continue;
+      case Code::Slash:
+        for (int r = 0; r < op.rep; ++r) new_record(rec);
+        ++pc;
+        continue;
+      case Code::Colon:
+        if (ii >= n_items) return;
+        ++pc;
+        continue;
+      default:
+        break;
+    }
+    // A data descriptor with its repeat count.
+    for (int r = 0; r < op.rep; ++r) {
+      if (ii >= n_items) return;  // items exhausted: stop at this data descriptor
+      const Item& it = items[ii++];
+      consumed = true;
+      const int w = op.w;
+      switch (op.code) {
+        case Code::A: {
+          if (it.kind == Item::Kind::Text) {
+            const std::string_view t = it.s;
+            if (w < 0) {
+              if (!t.empty()) std::memcpy(rec.field(t.size()), t.data(), t.size());
+            } else if (t.size() >= static_cast<size_t>(w)) {
+              std::memcpy(rec.field(w), t.data(), w);
+            } else {
+              char* f = rec.field(w);
+              std::memset(f, ' ', w - t.size());
+              std::memcpy(f + (w - t.size()), t.data(), t.size());
+            }
+          } else {
+            char b[8];
+            int len = item_bytes(it, b);
+            int fw = w < 0 ? len : w;
+            char* f = rec.field(fw);
+            if (fw >= len) {
+              std::memset(f, ' ', fw - len);
+              std::memcpy(f + (fw - len), b, len);
+            } else {
+              std::memcpy(f, b, fw);
+            }
+          }
+          break;
+        }
+        case Code::I: {
+          int64_t v;
+          const int m = op.d;
+          if (!item_int(it, v)) {
+            fill_stars(rec.field(w > 0 ? w : 1), w > 0 ? w : 1);
+            break;
+          }
+          int fw = w > 0 ? w : i_width(v, m < 0 ? -1 : m, plus);
+          put_i(v, rec.field(fw), fw, m, plus);
+          break;
+        }
+        case Code::L:
+          put_l(item_bool(it), rec.field(w), w);
+          break;
+        case Code::F: {
+          if (it.kind == Item::Kind::Text) {
+            const int fw = w > 0 ? w : 1;
+            fill_stars(rec.field(fw), fw);
+            break;
+          }
+          const double v = item_real(it);
+          if (w == 0) {
+            char s[kMaxWidth * 2 + 40];
+            int n = std::isfinite(v) ? build_f(v, 0, op.d, scale, plus, s) : -1;
+            if (n < 0) {
+              std::memset(rec.field(1), '*', 1);
+            } else {
+              std::memcpy(rec.field(n), s, n);
+            }
+          } else {
+            put_f(v, rec.field(w), w, op.d, scale, plus);
+          }
+          break;
+        }
+        case Code::E:
+        case Code::D:
+          if (it.kind == Item::Kind::Text) {
+            fill_stars(rec.field(w), w);
+            break;
+          }
+          put_e(item_real(it), rec.field(w), w, op.d, op.e, scale, plus,
+                op.code == Code::E ? 'E' : 'D');
+          break;
+        case Code::G: {
+          char* f = rec.field(w);
+          if (it.kind == Item::Kind::Int) {
+            put_i(it.i, f, w, -1, plus);
+          } else if (it.kind == Item::Kind::Logical) {
+            put_l(it.l, f, w);
+          } else if (it.kind == Item::Kind::Text) {
+            const std::string_view t = it.s;
+            if (t.size() >= static_cast<size_t>(w)) {
+              std::memcpy(f, t.data(), w);
+            } else {
+              std::memset(f, ' ', w - t.size());
+              std::memcpy(f + (w - t.size()), t.data(), t.size());
+            }
+          } else {
+            const double v = it.d;
+            const int d = op.d;
+            int nb = op.e > 0 ? op.e + 2 : 4;  // blanks after the F form
+            if (nb >= w) nb = w - 1;
+            if (special(v, f, w)) break;
+            const int fd = it.kind == Item::Kind::Real
+                               ? g_decimals<float>(static_cast<float>(std::fabs(v)), d)
+                               : g_decimals<double>(std::fabs(v), d);
+            if (fd < 0) {
+              put_e(v, f, w, d, op.e, scale, plus, 'E');
+            } else {
+              char s[kMaxWidth * 2 + 40];
+              int n = build_f(v, w - nb, fd, 0, plus, s);
+              if (n < 0) {
+                fill_stars(f, w);
+              } else {
+                right(f, w - nb, s, n);
+                std::memset(f + (w - nb), ' ', nb);
+              }
+            }
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    ++pc;
+  }
+}
+
+// ============================================================================================
+// Reading
+// ============================================================================================
+
+namespace {
+
+std::string descriptor_text(const Op& op) {
+  static const char kLetter[] = "AIFEDGL";
+  if (!is_data(op.code)) return {};
+  char b[48];
+  int n = std::snprintf(b, sizeof b, "%c", kLetter[static_cast<int>(op.code)]);
+  if (op.w >= 0) n += std::snprintf(b + n, sizeof b - n, "%d", op.w);
+  if (op.d >= 0) n += std::snprintf(b + n, sizeof b - n, ".%d", op.d);
+  if (op.e >= 0) n += std::snprintf(b + n, sizeof b - n, "E%d", op.e);
+  return std::string(b, n);
+}
+
+// Reads a real field: blanks ignored (or zeros after BZ), all blank is zero, an optional
+// sign, digits with an optional decimal point (none means the last d digits are decimals),
+// an optional exponent introduced by E, D, Q or a bare sign.
+bool parse_real(const char* f, int w, int d, int scale, bool bz, bool want_float, double& out,
+                float& outf) {
+  char s[kMaxWidth + 8];
+  int n = 0;
+  bool started = false;
+  for (int j = 0; j < w; ++j) {
+    char c = f[j];
+    if (c == ' ' || c == '\t') {
+      if (bz && started) s[n++] = '0';
+      continue;
+    }
+    started = true;
+    s[n++] = c;
+  }
+  if (n == 0) {
+    out = 0;
+    outf = 0;
+    return true;
+  }
+  int j = 0;
+  bool neg = false;
+  if (s[j] == '+' || s[j] == '-') neg = s[j++] == '-';
+  char dig[kMaxWidth + 40];
+  int nd = 0;
+  if (neg) dig[nd++] = '-';
+  const int first = nd;
+  int mant = 0, frac = 0;
+  bool point = false;
+  for (; j < n; ++j) {
+    char c = s[j];
+    if (is_digit(c)) {
+      ++mant;
+      if (point) ++frac;
+      if (c == '0' && nd == first) continue;  // leading zeros carry nothing
+      dig[nd++] = c;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  bool has_exp = false;
+  long ex = 0;
+  if (j < n) {
+    char c = up(s[j]);
+    bool esign = false;
+    if (c == 'E' || c == 'D' || c == 'Q') {
+      if (mant == 0) return false;
+      ++j;
+      if (j < n && (s[j] == '+' || s[j] == '-')) { esign = true; }
+      else if (j >= n) return false;  // a bare exponent letter
+    } else if (c == '+' || c == '-') {
+      if (mant == 0) return false;
+      esign = true;
+    } else {
+      return false;
+    }
+    has_exp = true;
+    bool eneg = false;
+    if (esign) eneg = s[j++] == '-';
+    if (j >= n) return false;  // no exponent digits
+    for (; j < n; ++j) {
+      if (!is_digit(s[j])) return false;
+      if (ex < 100000) ex = ex * 10 + (s[j] - '0');
+    }
+    if (eneg) ex = -ex;
+  }
+  if (nd == first) {  // no significant digits: zero; a lone sign or point reads zero too
+    out = (neg && mant > 0) ? -0.0 : 0.0;
+    outf = static_cast<float>(out);
+    return true;
+  }
+  long e10 = ex - (point ? frac : d) - (has_exp ? 0 : scale);
+  int sig = nd - first;
+  // Far outside the range of any float: decide without the library.
+  if (e10 + sig < -400) {
+    out = neg ? -0.0 : 0.0;
+    outf = static_cast<float>(out);
+    return true;
+  }
+  if (e10 + sig > 400) return false;
+  int k = nd;
+  dig[k++] = 'e';
+  k += std::snprintf(dig + k, 16, "%ld", e10);
+  if (want_float) {
+    float v = 0;
+    auto r = std::from_chars(dig, dig + k, v);
+    if (r.ec == std::errc::result_out_of_range) {
+      if (e10 + sig < 0) { outf = neg ? -0.0f : 0.0f; out = outf; return true; }
+      return false;
+    }
+    if (r.ec != std::errc()) return false;
+    outf = v;
+    out = v;
+  } else {
+    double v = 0;
+    auto r = std::from_chars(dig, dig + k, v);
+    if (r.ec == std::errc::result_out_of_range) {
+      if (e10 + sig < 0) { out = neg ? -0.0 : 0.0; outf = static_cast<float>(out); return true; }
+      return false;
+    }
+    if (r.ec != std::errc()) return false;
+    out = v;
+    outf = static_cast<float>(v);
+  }
+  return true;
+}
+
+// Reads an integer field: blanks ignored (zeros after BZ), optional sign, digits.
+bool parse_int(const char* f, int w, bool bz, int64_t& out) {
+  bool started = false, neg = false, sign_seen = false;
+  int64_t v = 0;
+  for (int j = 0; j < w; ++j) {
+    char c = f[j];
+    if (c == ' ' || c == '\t') {
+      if (bz && started) c = '0';
+      else continue;
+    }
+    if ((c == '+' || c == '-') && !started) {
+      neg = c == '-';
+      sign_seen = true;
+      started = true;
+      continue;
+    }
+    if (!is_digit(c)) return false;
+    started = true;
+    if (v > (INT64_MAX - 9) / 10) return false;
+    v = v * 10 + (c - '0');
+  }
+  (void)sign_seen;
+  out = neg ? -v : v;
+  return true;
+}
+
+bool parse_logical(const char* f, int w, bool& out) {
+  int j = 0;
+  while (j < w && (f[j] == ' ' || f[j] == '\t')) ++j;
+  if (j < w && f[j] == '.') ++j;
+  if (j >= w) return false;
+  char c = up(f[j]);
+  if (c == 'T') { out = true; return true; }
+  if (c == 'F') { out = false; return true; }
+  return false;
+}
+
+}  // namespace
+
+int Format::Impl::read(const std::function<bool(std::string&)>& next,
+                       std::span<const Target> targets, ReadError* err) const {
+  std::string rec;
+  if (!next(rec)) return -1;
+  int recno = 1;
+  size_t pos = 0;
+  std::array<int32_t, kMaxDepth + 1> count{};
+  int depth_now = 0;
+  size_t ti = 0;
+  const size_t n_t = targets.size();
+  int scale = 0;
+  bool bz = false;
+  bool consumed = false;
+  size_t pc = 0;
+  const size_t n_ops = ops.size();
+  std::string field;  // the current field, padded with blanks to its width
+
+  for (;;) {
+    if (pc == n_ops) {
+      if (ti >= n_t || !consumed || !revert_data) return 0;
+      if (!next(rec)) return -1;
+      ++recno;
+      pos = 0;
+      pc = revert;
+      depth_now = 0;
+      consumed = false;
+      continue;
+    }
+    const Op& op = ops[pc];
+    switch (op.code) {
+      case Code::GroupBegin:
+        count[depth_now++] = op.rep;
+        ++pc;
+        continue;
+      case Code::GroupEnd:
+        if (--count[depth_now - 1] > 0) {
+          pc = static_cast<size_t>(op.n) + 1;
+        } else {
+          --depth_now;
+          ++pc;
+        }
+        continue;
+      case Code::X:
+      case Code::TR: pos += op.n; ++pc; continue;
+      case Code::T: pos = static_cast<size_t>(op.n - 1); ++pc; continue;
+      case Code::TL: pos = pos > static_cast<size_t>(op.n) ? pos - op.n : 0; ++pc; continue;
+      case Code::Lit: pos += op.len; ++pc; continue;
+      case Code::P: scale = op.n; ++pc; continue;
+      case Code::BN: bz = false; ++pc; continue;
+      case Code::BZ: bz = true; ++pc; continue;
+      case Code::SP:
+      case Code::SS: ++pc; continue;
+      case Code::Slash:
+        for (int r = 0; r < op.rep; ++r) {
+          if (!next(rec)) return -1;
+          ++recno;
+          pos = 0;
+        }
+        ++pc;
+        continue;
+      case Code::Colon:
+        if (ti >= n_t) return 0;
+        ++pc;
+        continue;
+      default:
+        break;
+    }
+    for (int r = 0; r < op.rep; ++r) {
+      if (ti >= n_t) return 0;
+      const Target& t = targets[ti++];
+      consumed = true;
+      size_t w = op.w >= 0 ? static_cast<size_t>(op.w)
+                           : (rec.size() > pos ? rec.size() - pos : 0);
+      field.assign(w, ' ');
+      if (pos < rec.size()) {
+        size_t take = std::min(w, rec.size() - pos);
+        std::memcpy(field.data(), rec.data() + pos, take);
+      }
+      const size_t first_col = pos + 1;
+      pos += w;
+      auto fail = [&] {
+        if (err) {
+          err->record = recno;
+          err->first_col = static_cast<int>(first_col);
+          err->last_col = static_cast<int>(first_col + w - 1);
+          err->field = field;
+          err->descriptor = descriptor_text(op);
+        }
+        return 1;
+      };
+      const int iw = static_cast<int>(w);
+
+      if (t.kind == Target::Kind::Text) {  // any descriptor: the field's characters
+        *static_cast<std::string*>(t.p) = field;
+        continue;
+      }
+      Code code = op.code;
+      if (code == Code::G) {
+        code = t.kind == Target::Kind::Int ? Code::I
+               : t.kind == Target::Kind::Logical ? Code::L : Code::F;
+      }
+      switch (code) {
+        case Code::A: {
+          // Text into a numeric variable: its bytes, as Fortran kept text in numbers.
+          size_t len = t.kind == Target::Kind::Double ? 8 : 4;
+          char b[8];
+          std::memset(b, ' ', sizeof b);
+          if (w >= len) std::memcpy(b, field.data() + (w - len), len);
+          else std::memcpy(b, field.data(), w);
+          if (t.kind == Target::Kind::Logical) {
+            bool v;
+            if (!parse_logical(field.data(), iw, v)) return fail();
+            *static_cast<bool*>(t.p) = v;
+          } else {
+            std::memcpy(t.p, b, len);
+          }
+          break;
+        }
+        case Code::I: {
+          int64_t v;
+          if (!parse_int(field.data(), iw, bz, v)) return fail();
+          switch (t.kind) {
+            case Target::Kind::Int:
+              if (v < INT32_MIN || v > INT32_MAX) return fail();
+              *static_cast<int32_t*>(t.p) = static_cast<int32_t>(v);
+              break;
+            case Target::Kind::Real: *static_cast<float*>(t.p) = static_cast<float>(v); break;
+            case Target::Kind::Double: *static_cast<double*>(t.p) = static_cast<double>(v); break;
+            case Target::Kind::Logical: *static_cast<bool*>(t.p) = v != 0; break;
+            default: break;
+          }
+          break;
+        }
+        case Code::L: {
+          bool v;
+          if (!parse_logical(field.data(), iw, v)) return fail();
+          switch (t.kind) {
+            case Target::Kind::Logical: *static_cast<bool*>(t.p) = v; break;
+            case Target::Kind::Int: *static_cast<int32_t*>(t.p) = v; break;
+            case Target::Kind::Real: *static_cast<float*>(t.p) = v; break;
+            case Target::Kind::Double: *static_cast<double*>(t.p) = v; break;
+            default: break;
+          }
+          break;
+        }
+        default: {  // F, E, D
+          double v;
+          float vf;
+          if (!parse_real(field.data(), iw, op.d, scale, bz, t.kind == Target::Kind::Real, v,
+                          vf))
+            return fail();
+          switch (t.kind) {
+            case Target::Kind::Real: *static_cast<float*>(t.p) = vf; break;
+            case Target::Kind::Double: *static_cast<double*>(t.p) = v; break;
+            case Target::Kind::Int: {
+              double tr = std::trunc(v);  // integer part
+              if (!(tr >= INT32_MIN && tr <= INT32_MAX)) return fail();
+              *static_cast<int32_t*>(t.p) = static_cast<int32_t>(tr);
+              break;
+            }
+            case Target::Kind::Logical: *static_cast<bool*>(t.p) = v != 0; break;
+            default: break;
+          }
+          break;
+        }
+      }
+    }
+    ++pc;
+  }
+}
+
+// ============================================================================================
+// Public interface
+// ============================================================================================
+
+Format::Format(std::string_view text) : impl_(std::make_unique<Impl>()) {
+  impl_->text = std::string(text);
+  impl_->parse();
+}
+Format::~Format() = default;
+Format::Format(Format&&) noexcept = default;
+Format& Format::operator=(Format&&) noexcept = default;
+
+std::vector<std::string> Format::write(std::span<const Item> items) const {
+  std::vector<std::string> out;
+  impl_->write(items, out);
+  return out;
+}
+
+void Format::write(std::span<const Item> items, std::vector<std::string>& out) const {
+  out.clear();
+  impl_->write(items, out);
+}
+
+int Format::read(const std::function<bool(std::string&)>& next, std::span<const Target> targets,
+                 ReadError* err) const {
+  return impl_->read(next, targets, err);
+}
+
+const std::string& Format::text() const { return impl_->text; }
+
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
+const Format& format_of(std::string_view text) {
+  static std::mutex mu;
+  static std::unordered_map<std::string, std::unique_ptr<Format>, TextHash, std::equal_to<>>
+      cache;
+  std::lock_guard<std::mutex> lock(mu);
+  auto it = cache.find(text);
+  if (it != cache.end()) return *it->second;
+  auto f = std::make_unique<Format>(text);  // throws on a bad format; nothing is cached then
+  const Format& ref = *f;
+  cache.emplace(std::string(text), std::move(f));
+  return ref;
+}
+
+std::vector<std::string> fwrite(std::string_view fmt, std::span<const Item> items) {
+  return format_of(fmt).write(items);
+}
+
+std::string fline(std::string_view fmt, const Items& items) {
+  std::vector<std::string> r = fwrite(fmt, items.view());
+  return r.empty() ? std::string() : std::move(r.front());
+}
+
+int fread(std::string_view fmt, std::span<const std::string> records,
+          std::span<const Target> targets, ReadError* err) {
+  size_t k = 0;
+  auto next = [&](std::string& r) {
+    if (k >= records.size()) return false;
+    r = records[k++];
+    return true;
+  };
+  return format_of(fmt).read(next, targets, err);
+}
+
+int fread(std::string_view fmt, const std::string& record, std::span<const Target> targets,
+          ReadError* err) {
+  return fread(fmt, std::span<const std::string>(&record, 1), targets, err);
+}
+
+}  // namespace kor

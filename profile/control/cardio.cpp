@@ -1,0 +1,118 @@
+#include "profile/control/cardio.h"
+
+#include <algorithm>
+#include <string>
+
+#include "lib/format.h"
+#include "lib/stop.h"
+#include "lib/units.h"
+#include "profile/control/blocks.h"
+
+namespace korw {
+
+namespace {
+
+int unit91(const KorwState& st) { return st.cardim.IU91 > 0 ? st.cardim.IU91 : st.unitbl.IT91; }
+
+// First and last column (1-based) of field k.
+void field_cols(int k, int& first, int& last) {
+  if (k <= 1) {
+    first = 3;
+    last = 8;
+  } else {
+    first = 8 * k - 7;
+    last = 8 * k;
+  }
+}
+
+}  // namespace
+
+std::string card80(std::string_view record) {
+  std::string c(record.substr(0, std::min<size_t>(80, record.size())));
+  c.resize(80, ' ');
+  return c;
+}
+
+std::string card_text(std::string_view card, int k) {
+  int first = 0, last = 0;
+  field_cols(k, first, last);
+  std::string t;
+  if (static_cast<int>(card.size()) >= first)
+    t = std::string(card.substr(first - 1, last - first + 1));
+  t.resize(last - first + 1, ' ');
+  return t;
+}
+
+CardTexts::CardTexts(std::string_view card) {
+  const std::string c = card80(card);
+  t[0] = c.substr(0, 2);
+  for (int k = 1; k <= 10; ++k) t[k] = card_text(c, k);
+}
+
+kor::Items CardTexts::items(int from, int to) const {
+  kor::Items it;
+  for (int k = from; k <= to && k <= 10; ++k) it.add(kor::Item(std::string_view(t[k])));
+  return it;
+}
+
+bool card_blank(std::string_view card, int k) {
+  return card_text(card, k).find_first_not_of(' ') == std::string::npos;
+}
+
+float CARDF(KorwState& st, std::string_view card, int k, int32_t recno) {
+  const std::string t = card_text(card, k);
+  float v = 0.0f;
+  kor::Target tg(v);
+  const int rc = kor::fread(k <= 1 ? "(F6.0)" : "(F8.0)", t, std::span<const kor::Target>(&tg, 1));
+  if (rc > 0) CARDER(st, card, k, recno);
+  return rc == 0 ? v : 0.0f;
+}
+
+void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F) {
+  id = c.text.substr(0, 2);
+  id.resize(2, ' ');
+  for (int k = 1; k <= 10; ++k) F[k - 1] = CARDF(st, c.text, k, c.recno);
+}
+
+void CARDCN(KorwState& st, const CardImage& c, CardFields& F) {
+  for (int k = 1; k <= 10; ++k) F[k - 1] = CARDF(st, c.text, k, c.recno);
+}
+
+int RDCARD(KorwState& st, int unit, CardImage& c) {
+  std::string rec;
+  const int rc = st.units.read_record(unit, rec);
+  if (rc != kor::kIoOk) return kor::kIoEnd;
+  c.text = card80(rec);
+  if (unit == unit91(st)) {
+    const int32_t i = st.cardim.IREC91++;
+    c.recno = i >= 0 && i < static_cast<int32_t>(st.cardim.NREC91.size()) ? st.cardim.NREC91[i] : 0;
+  } else {
+    c.recno = ++st.inpctl.NRECIN;
+  }
+  return kor::kIoOk;
+}
+
+void RWND91(KorwState& st) {
+  st.units.rewind(unit91(st));
+  st.cardim.IREC91 = 0;
+}
+
+void CARDER(KorwState& st, std::string_view card, int k, int32_t recno) {
+  int first = 0, last = 0;
+  field_cols(k, first, last);
+  std::string rec(card);
+  while (!rec.empty() && rec.back() == ' ') rec.pop_back();
+  std::string what = recno > 0 ? "RECORD " + std::to_string(recno) + " OF THE INPUT DECK"
+                               : std::string("RECORD");
+  const std::string line = " *** " + what + ", FIELD " + std::to_string(k) + " (COLUMNS " +
+                           std::to_string(first) + "-" + std::to_string(last) +
+                           ") IS NOT A NUMBER: \"" + card_text(card, k) + "\"";
+  const int prt = st.unitbl.IPRT;
+  st.units.write_record(prt, "");
+  st.units.write_record(prt, line);
+  st.units.write_record(prt, " " + rec);
+  st.units.flush(prt);
+  throw kor::ProgramStop{1, line.substr(1) + "\n " + rec + "\nProgram aborted"};
+}
+
+}  // namespace korw

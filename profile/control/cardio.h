@@ -1,0 +1,66 @@
+// Card images of the input deck: reading the next record of a unit, and decoding a
+// card's fields as numbers. Field 1 is columns 3-8 (F6.0), field k (k = 2..10) columns
+// 8k-7 to 8k (F8.0); a blank field is 0. A field that is not a number ends the run with a
+// message naming the record (its number in the deck and its text) and the field's columns,
+// then "Program aborted" — never a crash.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lib/format.h"
+
+namespace korw {
+struct KorwState;
+
+// One 80-column card image as read, with the deck record it came from.
+struct CardImage {
+  std::string text;     // the record, blank-padded (or cut) to 80 columns
+  int32_t recno = 0;    // number of the record in the deck (0 when not known)
+  std::string id() const { return text.substr(0, 2); }
+};
+
+// The ten fields of a numeric card, F[0] is field 1 ... F[9] field 10.
+using CardFields = std::array<float, 10>;
+
+// The id and the ten field texts of a card, held for an echo through a format such as
+// (1X,A2,A6,9A8): t[0] is the id, t[k] field k as typed.
+struct CardTexts {
+  std::array<std::string, 11> t;
+  explicit CardTexts(std::string_view card);
+  // Items t[from] .. t[to] (0 the id, 1..10 the fields).
+  kor::Items items(int from, int to) const;
+};
+
+// Pads or cuts a record to the 80 columns of a card image.
+std::string card80(std::string_view record);
+
+// Text of field k (1..10): 6 columns for field 1, 8 for the others.
+std::string card_text(std::string_view card, int k);
+// True when field k holds nothing but blanks.
+bool card_blank(std::string_view card, int k);
+
+// Field k of a card as a number (F6.0 for field 1, F8.0 for fields 2..10). A field that is
+// not a number aborts the run through CARDER. `recno` names the record in the message.
+float CARDF(KorwState& st, std::string_view card, int k, int32_t recno);
+inline float CARDF(KorwState& st, const CardImage& c, int k) { return CARDF(st, c.text, k, c.recno); }
+
+// The id and all ten fields of a card, as the format (A2,F6.0,9F8.0) reads them.
+void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F);
+// The ten fields of a continuation card, as (2X,F6.0,9F8.0) reads them (id not checked).
+void CARDCN(KorwState& st, const CardImage& c, CardFields& F);
+
+// Reads the next record of a formatted unit into c. For the section store TAPE91 the
+// deck record number comes from the table kept while the data set was copied; for the
+// input unit it is the running count of deck records. Returns 0 or kor::kIoEnd.
+int RDCARD(KorwState& st, int unit, CardImage& c);
+// Rewinds TAPE91 and restarts the count of its card images read through RDCARD.
+void RWND91(KorwState& st);
+
+// Ends the run for a field that is not a number: writes the message to the listing and
+// throws kor::ProgramStop{1, ...} whose text ends with "Program aborted".
+[[noreturn]] void CARDER(KorwState& st, std::string_view card, int k, int32_t recno);
+
+}  // namespace korw

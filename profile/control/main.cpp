@@ -1,0 +1,34 @@
+// The profile program KORW: entry point. Runs the main program and turns a stop into the
+// console message and the exit status (0 after a normal end, 1 after an abort).
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "lib/stop.h"
+#include "profile/control/runmain.h"
+
+int main(int argc, char** argv) {
+  int status = 0;
+  try {
+    auto state = std::make_unique<korw::KorwState>();
+    try {
+      korw::RUNMAIN(*state, argc, argv);
+    } catch (const kor::ProgramStop& stop) {
+      // Units are closed (and listings flushed) before the console shows the last word.
+      state.reset();
+      if (!stop.message.empty())
+        std::fprintf(stderr, "%s\n", stop.message.c_str());
+      else if (stop.status != 0)
+        std::fprintf(stderr, "Program aborted\n");
+      status = stop.status;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, " %s\nProgram aborted\n", e.what());
+    status = 1;
+  } catch (...) {
+    std::fprintf(stderr, "Program aborted\n");
+    status = 1;
+  }
+  std::fflush(stderr);
+  return status;
+}

@@ -1,0 +1,526 @@
+// Section record loop: reads the records of the next cross section back from TAPE91, hands
+// each to its reader, and assembles the section's ground points (end points, bank stations,
+// X1 factors, extra points, encroachment and sediment points, duplicates, end elevations).
+#include "profile/control/mainb.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "profile/control/blocks.h"
+#include "profile/control/cardio.h"
+#include "profile/control/intsec.h"
+#include "profile/control/ncards.h"
+#include "profile/control/qcards.h"
+#include "profile/control/savrec.h"
+#include "profile/control/xcards.h"
+#include "profile/hydraulics/addx4.h"
+#include "profile/hydraulics/btcard.h"
+#include "profile/hydraulics/cicard.h"
+#include "profile/hydraulics/encset.h"
+#include "profile/hydraulics/geom.h"
+#include "profile/hydraulics/improv.h"
+#include "profile/hydraulics/sculv.h"
+#include "profile/reports/prcard.h"
+
+namespace korw {
+
+namespace {
+
+constexpr std::string_view kAccepted = "ICNCNHKHNVQTETSBX1SCRCCIX2X3X4X5BTGREJ";
+constexpr std::string_view kPostX1 = "X2X3CIBTX4X5RC";
+
+bool inlist(std::string_view list, std::string_view id) {
+  for (size_t i = 0; i + 1 < list.size(); i += 2)
+    if (list.substr(i, 2) == id) return true;
+  return false;
+}
+
+void go(KorwState& st, int32_t s, int32_t l) {
+  st.jobctl.IGTOS = s;
+  st.jobctl.IGTOL = l;
+}
+
+// Inside an interpolation while K - 1 <= N.
+bool interp(const KorwState& st) { return st.intctl.KINT - 1 <= st.intctl.NINT; }
+
+bool tracing(const KorwState& st) { return st.prtctl.KTRACE != 0; }
+
+void trcrec(KorwState& st) {
+  kor::Items it;
+  it.add(st.recid.ID);
+  for (int k = 1; k <= 10; ++k) it.add(st.cardim.F[k]);
+  prfmt(st, "(1X,A2,10F11.4)", it);
+}
+
+// Card-image output of this section (or of the profile's EJ) is due.
+bool cardout(const KorwState& st) {
+  const auto& en = st.encroa;
+  int32_t sp = st.prfctl.ISPLIT;
+  return (en.ITYENC < 3 || en.IENC > 0) && (sp == 1 || sp == -1) && !interp(st) &&
+         st.jobctl.NEGIBW;
+}
+
+void store_copy(KorwState& st) {
+  auto& x = st.xsect;
+  int n = std::clamp(st.secid.NUMST, 0, kMaxPts);
+  for (int i = 1; i <= n; ++i) {
+    x.STAO[i] = x.STA[i];
+    x.ELO[i] = x.EL[i];
+  }
+  x.NUMSTO = n;
+  x.NLCHO = x.NLCH;
+  x.NRBELO = x.NRBEL;
+}
+
+void banks(KorwState& st) {
+  auto& x = st.xsect;
+  FNDSEG(st.secid.NUMST - 1, x.STA.data(), x.EL.data(), x.STCHL, x.STCHR, x.NLCH, x.NRBEL);
+  x.NLCH = std::clamp(x.NLCH, 1, st.secid.NUMST);
+  x.NRBEL = std::clamp(x.NRBEL, 1, st.secid.NUMST);
+}
+
+// Section start: per-section values cleared before the assembly.
+void secstart(KorwState& st) {
+  auto& c = st.ctlflg;
+  st.flowq.NSCR = 2;
+  c.IGRWT = 0;
+  if (!(st.secid.ISECN == 0 && st.wsvals.STRT < 0.0f)) st.critd.ICREQ = 0;
+  if (c.IDCALL != 0) st.critd.ICREQ = 1;
+  st.trialv.EGTMX = 0.0f;
+  st.wsvals.TRIAL = 0.0f;
+  st.enctry.ITRYEG = 0;
+  st.rundat.NSCNT = 0;
+  st.rundat.ITRSEC = tracing(st) ? 10 : -1;
+  if (st.encroa.ITYENC >= 5) st.enctry.ITRYEG = 1;
+  st.wsvals.ICOUNT = 1;
+  st.critd.NCSTP = 0;
+  st.critd.CSTPF = 0.01f;
+  st.qsplit.QS3 = 0.0f;
+  if (st.secid.SECNO >= 0.0f) c.ISLPA = 0;
+  st.wsvals.ITRIL = 0;
+  st.trialv.DIFMN = 10000.0f;
+  st.trialv.WSDMN = 0.0f;
+  st.critd.NCTRY = 0;
+  st.critd.EGCRI = 0.0f;
+  if (c.ICRIT == 0) st.wsvals.CRIWS = c.IDIR != 0 ? 999999.0f : 0.0f;
+  st.wsvals.WSWRK = 0.0f;
+}
+
+// Steps 21 to 24: the section is ready for the section computation.
+void finish(KorwState& st) {
+  auto& x = st.xsect;
+  auto& en = st.encroa;
+  st.wsvals.WSSEC = st.trialv.WSEL;
+  if (NEAREQ(en.STENCL, 0.0f, 1.0e-6f) && NEAREQ(en.STENCR, 0.0f, 1.0e-6f) &&
+      st.citab.ICHIMP == 0) {
+    store_copy(st);
+    x.ELMAXO = x.ELMAX;
+    x.TELMXO = x.TELMX;
+    if (tracing(st)) {
+      if (interp(st)) {
+        float v[1] = {st.secid.SECNO};
+        trcval(st, "MAINB", 2730, "THIS IS INTERPOLATED SECTION NUMBER:", v, true);
+      }
+      trcpts(st, "MAINB", 2730, "FINAL CROSS SECTION AS STORED");
+      float v[6] = {x.STCHL, x.STCHR, x.RBEL, x.XLBEL, st.secadj.PXSECR, st.secadj.PXSECE};
+      trcval(st, "MAINB", 2730, "STCHL,STCHR,RBEL,XLBEL,PXSECR,PXSECE", v, false);
+      trcint(st, "MAINB", 2730, "NUMST,NUMSTO,NLCH,NRBEL",
+             {st.secid.NUMST, x.NUMSTO, x.NLCH, x.NRBEL});
+    }
+  }
+  if (st.ctlflg.IEND == 1) return go(st, 1, 1);
+  if (cardout(st)) {
+    PRCARD(st);
+    if (st.ctlflg.IEND == 1) return go(st, 1, 1);
+  }
+  go(st, 3, 1);
+}
+
+// Steps 15 to 20 (label 4 enters here), then the final steps.
+void asm15(KorwState& st, bool addpts) {
+  auto& x = st.xsect;
+  auto& en = st.encroa;
+  auto& n = st.secid.NUMST;
+  auto& c = st.ctlflg;
+  if (addpts) {
+    if (n + 4 > kMaxPts) {
+      PTSOVF(st, static_cast<int64_t>(n) + 4);
+      return go(st, 1, 1);
+    }
+    ADDPTS(st);
+    if (tracing(st)) {
+      trcpts(st, "MAINB", 2230, "SECTION AFTER POINTS WERE ADDED FOR ENCROACHMENT STATIONS");
+      trcint(st, "MAINB", 2230, "NUMST, NUMSTO", {n, x.NUMSTO});
+    }
+    st.intctl.HVINS = 1000.0f;
+  }
+  // Sediment fill.
+  float elsed = st.secadj.ELSED;
+  if (!NEAREQ(elsed, 0.0f, 1.0e-5f)) {
+    int32_t m = n - 1;
+    if (!ADDSED(st, m, elsed, kMaxPts)) {
+      PTSOVF(st, static_cast<int64_t>(kMaxPts) + 1);
+      return go(st, 1, 1);
+    }
+    n = m;
+    if (x.ELMIN < elsed) x.ELMIN = elsed;
+    if (tracing(st)) {
+      trcpts(st, "MAINB", 2240, "SECTION AFTER POINTS WERE ADDED FOR SEDIMENT FILL");
+      trcint(st, "MAINB", 2240, "NUMST, NUMSTO", {n, x.NUMSTO});
+      float v[3] = {st.trialv.WSEL, st.trialv.EG, elsed};
+      trcval(st, "MAINB", 2240, "WSEL, EG, ELSED", v, false);
+    }
+  }
+  // Encroachment elevations: the ground beyond the encroachment stations is raised.
+  if (en.ELENCL > 0.0f || en.ELENCR > 0.0f) {
+    bool lmark = false, rmark = false;
+    for (int i = 1; i <= n; ++i) {
+      float s = x.STA[i];
+      if (s <= en.STENCL) {
+        if (NEAREQ(s, en.STENCL, 0.01f)) {
+          if (!lmark) {
+            if (x.EL[i] <= en.ELENCL) x.EL[i] = en.ELENCL;
+            lmark = true;
+          }
+        } else if (x.EL[i] <= en.ELENCL) {
+          x.EL[i] = en.ELENCL;
+        }
+      } else if (s > en.STENCR) {
+        if (x.EL[i] <= en.ELENCR) x.EL[i] = en.ELENCR;
+      } else if (NEAREQ(s, en.STENCR, 0.01f)) {
+        if (!rmark) rmark = true;
+        else if (x.EL[i] <= en.ELENCR) x.EL[i] = en.ELENCR;
+      }
+    }
+    if (tracing(st)) {
+      trcpts(st, "MAINB", 2370, "SECTION AFTER ELEVATIONS RAISED FOR ENCROACHMENTS");
+      trcint(st, "MAINB", 2370, "NUMST, NUMSTO", {n, x.NUMSTO});
+      float v[6] = {en.ELENCL, en.ELENCR, en.STENCL, en.STENCR, x.STCHL, x.STCHR};
+      trcval(st, "MAINB", 2370, "ELENCL,ELENCR,STENCL,STENCR,STCHL,STCHR", v, false);
+    }
+  }
+  // Consecutive identical points are merged.
+  st.wsvals.WSWRK = 0.0f;
+  int kept = std::min(n, 1);
+  for (int i = 2; i <= n; ++i) {
+    if (NEAREQ(x.EL[i], x.EL[kept], 1.0e-4f) && NEAREQ(x.STA[i], x.STA[kept], 1.0e-4f)) continue;
+    ++kept;
+    x.EL[kept] = x.EL[i];
+    x.STA[kept] = x.STA[i];
+  }
+  n = kept;
+  if (tracing(st)) trcpts(st, "MAINB", 2810, "SECTION AFTER REMOVING DUPLICATE POINTS");
+  for (int i = 2; i <= std::min(n, kMaxPts); ++i) x.ELMIN = std::min(x.ELMIN, x.EL[i]);
+  if (n > kMaxPts) {
+    PTSOVF(st, n);
+    return go(st, 1, 1);
+  }
+  if (n < 3) {
+    // Nothing left between the two end points: no section to compute.
+    prmsg(st, -1, " SECTION HAS NO GROUND POINTS BETWEEN ITS END POINTS");
+    c.IEND = 1;
+    return go(st, 1, 1);
+  }
+  banks(st);
+  x.XLBEL = x.EL[x.NLCH];
+  x.RBEL = x.EL[x.NRBEL];
+  if (x.NEWGEO != 0 && (en.ITYENC < 3 || en.IENC > 0))
+    x.TELMX = en.STENCL > 0.0f ? x.TELMXO : x.EL[n] - 50.0f;
+  if (x.EL[n - 1] < x.EL[2]) {
+    x.ELMAX = x.EL[n - 1];
+    st.pltscl.YMAX = x.EL[2];
+  } else {
+    x.ELMAX = x.EL[2];
+    if (en.STENCL > 0.0f) {
+      st.pltscl.YMAX = x.TELMX;
+    } else {
+      st.pltscl.YMAX = x.EL[n - 1];
+      x.TELMX = x.EL[2];
+    }
+  }
+  if (NEAREQ(st.trialv.WSEL, 0.0f, 1.0e-6f)) {
+    st.trialv.WSEL = (x.ELMAX + x.ELMIN) * 0.5f;
+    if (st.prtctl.LPRNT >= 0 || tracing(st)) {
+      pgctl(st, 3, 1, 5);
+      st.units.write_record(st.unitbl.IPRT, " 2096 WSEL NOT GIVEN, AVG OF MAX, MIN USED");
+    }
+  }
+  x.ELMAX += 50.0f;
+  x.STMAX = x.STA[n];
+  finish(st);
+}
+
+// Steps 8 to 14 of the assembly (a repeat section enters at step 8).
+void asm8(KorwState& st) {
+  auto& x = st.xsect;
+  auto& en = st.encroa;
+  auto& n = st.secid.NUMST;
+  auto& sa = st.secadj;
+  if (st.ctlflg.IEND == 1) return go(st, 1, 1);
+  banks(st);
+  if (x.NEWGEO != 0) {
+    for (int i = 1; i <= n; ++i) x.EL[i] += sa.PXSECE;
+    if (!NEAREQ(sa.PXSECR, 1.0f, 1.0e-5f)) {
+      float s2 = x.STA[2];
+      for (int i = 3; i <= n; ++i) x.STA[i] = (x.STA[i] - s2) * sa.PXSECR + s2;
+    }
+  }
+  x.STCHL = x.STA[x.NLCH];
+  x.STCHR = x.STA[x.NRBEL];
+  store_copy(st);
+  st.wsvals.WSWRK = 0.0f;
+  st.secid.ISECN += 1;
+  x.TELMXO = x.EL[n] + sa.PXSECE - 50.0f;
+  x.ELMAXO = x.EL[n];
+  if (tracing(st)) {
+    trcpts(st, "MAINB", 2090, "SECTION AS STORED AFTER PXSECE/PXSECR ADJUSTMENTS");
+    float v[2] = {sa.PXSECE, sa.PXSECR};
+    trcval(st, "MAINB", 2090, "PXSECE,PXSECR", v, false);
+  }
+  x.ELMIN = x.EL[1];
+  for (int i = 1; i <= n; ++i) x.ELMIN = std::min(x.ELMIN, x.EL[i]);
+  x.RBEL = x.EL[x.NRBEL];
+  x.XLBEL = x.EL[x.NLCH];
+  if (st.citab.ICHIMP != 0) {
+    IMPROV(st, x.STAO[x.NLCHO], x.STAO[x.NRBELO]);
+    if (st.ctlflg.IEND == 1) return go(st, 1, 1);
+    if (tracing(st)) trcpts(st, "MAINB", 2100, "SECTION AFTER CHANNEL IMPROVEMENT");
+  }
+  if (en.IENC == 3 && (en.STENCL > 0.0f || en.STENCR > 0.0f)) {
+    en.IENC = 0;
+    en.ITYENC = 1;
+  }
+  if (en.STENCL <= 0.0f) {
+    if (en.IKEEP3 == 1 && st.bridge.IBRID > 0) {
+      en.STENCL = en.STK3L;
+      en.STENCR = en.STK3R;
+    }
+    // No encroachment points: straight on to the sediment fill.
+    return asm15(st, false);
+  }
+  if (NEAREQ(en.STENCR, 0.0f, 1.0e-6f)) en.STENCR = x.STA[n - 1];
+  asm15(st, true);
+}
+
+// GR assembly from the first GR record in CARDIM.
+void grasm(KorwState& st) {
+  auto& x = st.xsect;
+  auto& F = st.cardim.F;
+  auto& n = st.secid.NUMST;
+  auto& c = st.ctlflg;
+  x.ELMIN = 999999.0f;
+  x.NLCH = 1;
+  x.NRBEL = 1;
+  x.XLBEL = 0.0f;
+  x.RBEL = 0.0f;
+  x.STA[1] = F[2];
+  x.EL[1] = F[1] + 50.0f;
+  for (int i = 2; i <= 6; ++i) {
+    x.EL[i] = F[2 * i - 3];
+    x.STA[i] = F[2 * i - 2];
+  }
+  if (x.STCHR < x.STCHL) {
+    if (st.prtctl.LPRNT >= 0) {
+      pgctl(st, 3, 1, 5);
+      st.units.writev(st.unitbl.IPRT, "(' 1707 STCHL OF',F10.2,' GREATER THAN STCHR ',F10.2)",
+                      x.STCHL, x.STCHR);
+    }
+    x.STCHL = x.STA[2];
+  }
+  int64_t want = static_cast<int64_t>(n) + 1;  // ground points and point 1
+  if (want > 6) {
+    int64_t nrec = (want - 6 + 4) / 5;
+    for (int64_t r = 0; r < nrec; ++r) {
+      CardFields G;
+      if (RDCONT(st, "GR", "MAINB", G) != 0) return go(st, 1, 1);
+      for (int p = 0; p < 5; ++p) {
+        int64_t i = 7 + 5 * r + p;
+        if (i <= want && i <= kMaxPts - 1) {
+          x.EL[i] = G[2 * p];
+          x.STA[i] = G[2 * p + 1];
+        }
+      }
+    }
+  }
+  if (want + 1 > kMaxPts) {
+    // Every GR record of the section has been read; the surplus pairs are not kept.
+    n = kMaxPts - 1;
+    PTSOVF(st, want + 1);
+    return go(st, 1, 1);
+  }
+  n = static_cast<int32_t>(want) + 1;
+  x.STA[n] = x.STA[n - 1] + 0.001f;
+  x.EL[n] = x.EL[n - 1] + 50.0f;
+  for (int i = 2; i <= n; ++i) {
+    if (x.STA[i - 1] > x.STA[i]) {
+      c.IEND = 1;
+      pgctl(st, 2, static_cast<int32_t>(static_cast<float>(n) / 10.0f + 1.999f), 0);
+      st.units.write_record(st.unitbl.IPRT, " 1912 GR CARDS, STATIONS DONT INCREASE");
+      kor::Items it;
+      for (int k = 1; k <= n; ++k) it.add(x.STA[k]);
+      prfmt(st, "(2X,10F10.2)", it);
+      break;
+    }
+  }
+  if (c.IEND != 1 && x.NX4 != 0) {
+    if (tracing(st)) trcpts(st, "MAINB", 1970, "ADDING X4 DATA TO NEW CROSS SECTION");
+    ADDX4(st);
+  }
+  asm8(st);
+}
+
+// Section start and assembly (new geometry from GR, or the repeat copy).
+void assemble(KorwState& st, bool gr) {
+  secstart(st);
+  if (interp(st)) return finish(st);
+  if (!gr) {
+    if (st.xsect.NX4 != 0) {
+      if (tracing(st)) trcpts(st, "MAINB", 1790, "ADDING X4 DATA TO REPEATED CROSS SECTION");
+      ADDX4(st);
+    }
+    return asm8(st);
+  }
+  grasm(st);
+}
+
+// Restores the previous section's geometry for an X1 with NUMST 0. False when there is none.
+bool repeat(KorwState& st) {
+  auto& x = st.xsect;
+  auto& en = st.encroa;
+  if (x.NUMSTO < 3) {
+    prmsg(st, -1, " X1 RECORD WITH NUMST 0, NO EARLIER SECTION TO REPEAT");
+    st.ctlflg.IEND = 1;
+    return false;
+  }
+  if (en.STK3L <= 0.0f && en.STK3R <= 0.0f && en.STENCR > 0.0f && en.STENCL <= 0.0f)
+    en.STENCL = 0.001f;
+  if (!(en.STK3L <= 0.0f && en.STK3R <= 0.0f && en.STENCR <= 0.0f && st.citab.ICHIMP <= 0)) {
+    st.secid.NUMST = x.NUMSTO;
+    x.NLCH = x.NLCHO;
+    x.NRBEL = x.NRBELO;
+    x.ELMAX = x.ELMAXO;
+    x.TELMX = x.TELMXO;
+  }
+  st.secid.NUMST = std::clamp(st.secid.NUMST, 0, x.NUMSTO);
+  for (int i = 1; i <= st.secid.NUMST; ++i) {
+    x.EL[i] = x.ELO[i];
+    x.STA[i] = x.STAO[i];
+  }
+  if (tracing(st)) trcpts(st, "MAINB", 1460, "INITIAL STATE OF REPEAT SECTION");
+  STATN(st);
+  return true;
+}
+
+void dispatch(KorwState& st, const std::string& id) {
+  if (id == "IC") ICCARD(st);
+  else if (id == "NC") NCCARD(st);
+  else if (id == "NH") NHCARD(st);
+  else if (id == "KH") KHCARD(st);
+  else if (id == "NV") NVCARD(st);
+  else if (id == "QT") QTCARD(st);
+  else if (id == "ET") ETSET(st);
+  else if (id == "SB") SBCARD(st);
+  else if (id == "X1") X1CARD(st);
+  else if (id == "SC") SCULV(st);
+  else if (id == "RC") RCCARD(st);
+  else if (id == "CI") CICARD(st);
+  else if (id == "X2") X2CARD(st);
+  else if (id == "X3") X3CARD(st);
+  else if (id == "X4") X4CARD(st);
+  else if (id == "X5") X5CARD(st);
+  else if (id == "BT") BTCARD(st);
+}
+
+// Reads the section's records until the section is complete.
+void rdsect(KorwState& st) {
+  auto& c = st.ctlflg;
+  auto& x = st.xsect;
+  auto& F = st.cardim.F;
+  st.cardim.NSREC = 0;
+  // Set once this call has read an X1 that repeats the previous geometry: only then does a
+  // record outside X2..X5, CI, BT, RC end the section. A record taken from the held slot is
+  // the first of a new section and never starts another repeat.
+  bool repopen = false;
+  for (;;) {
+    if (c.IHELD == 0) {
+      CardImage card;
+      if (RDCARD(st, st.cardim.IU91, card) != 0) return go(st, 1, 6);
+      CardFields G;
+      std::string id;
+      CARDRD(st, card, id, G);
+      st.recid.ID = id;
+      for (int k = 1; k <= 10; ++k) F[k] = G[k - 1];
+    }
+    c.IHELD = 0;
+    const std::string id = st.recid.ID;
+    if (tracing(st)) trcrec(st);
+    bool out = !inlist(kAccepted, id) || (id == "GR" && c.IGRWT == 0);
+    if (out) {
+      if (st.prtctl.LPRNT >= -1) {
+        pgctl(st, 3, 2, 5);
+        st.units.write_record(st.unitbl.IPRT, " 1340 CARD NOT RECOGNIZED OR CARD OUT OF ORDER");
+        trcrec(st);
+      }
+      continue;
+    }
+    if (repopen && !inlist(kPostX1, id) && x.NEWGEO == 0) {
+      c.IHELD = 10;
+      return assemble(st, false);
+    }
+    c.IEND = 0;
+    if (st.jobctl.NEGIBW) {
+      float v[10];
+      for (int k = 0; k < 10; ++k) v[k] = F[k + 1];
+      SAVREC(st, id, v);
+    }
+    if (id == "GR") return assemble(st, true);
+    if (id == "EJ") {
+      if (cardout(st)) PRCDEJ(st);
+      return go(st, 1, 2);
+    }
+    dispatch(st, id);
+    if (c.IEND == 1) return go(st, 1, 1);
+    if (c.IEND == 0) continue;
+    if (x.NEWGEO == 0) {
+      if (!repeat(st)) return go(st, 1, 1);
+      repopen = true;
+    }
+    if (interp(st)) return assemble(st, false);
+  }
+}
+
+}  // namespace
+
+void MAINB(KorwState& st) {
+  auto& j = st.jobctl;
+  auto& c = st.ctlflg;
+  if (tracing(st))
+    st.units.writev(st.unitbl.IPRT, "(2X,'KWMB BEG - IGTOS, IGTOL, IEND',1X,3I5)", j.IGTOS,
+                    j.IGTOL, c.IEND);
+  int32_t lab = j.IGTOL;
+  if (lab < 1 || lab > 4) lab = 1;
+  if (lab == 4) return asm15(st, true);
+  if (lab == 1) {
+    if (c.ISTRSL == 0) st.wsvals.XKWSE = st.trialv.WSEL;
+    st.wsvals.EGPRS = 0.0f;
+    st.bridge.IBRID = 0;
+    c.IEBAL = 0;
+    st.encroa.ENCWID = 0.0f;
+    st.bridge.CLASS = 0.0f;
+    // No interpolation is pending at the start of a profile.
+    st.intctl.KINT = 0;
+    st.intctl.NINT = -2;
+    lab = 2;
+  }
+  if (lab == 2 && st.intctl.KINT > st.intctl.NINT) return rdsect(st);
+  // Next interpolated section.
+  INTSEC(st, st.intctl.RPREV, st.intctl.ELSTEP, st.flowq.Q);
+  if (c.IEND == 1) return go(st, 1, 1);
+  STATN(st);
+  if (!interp(st)) return rdsect(st);
+  assemble(st, false);
+}
+
+}  // namespace korw

@@ -1,0 +1,54 @@
+// Small services of the section computation.
+#include "profile/hydraulics/hydutil.h"
+
+#include <string>
+
+#include "profile/reports/pagehd.h"
+
+namespace korw {
+
+void hpage(KorwState& st, int32_t lines, int32_t reserve) {
+  PAGEHD(st, st.prtctl.IPGSUP, 3, lines, reserve, st.prtctl.LPRNT, st.unitbl.IPRT);
+}
+
+void hwrite(KorwState& st, std::string_view fmt, const kor::Items& items) {
+  st.units.write(st.unitbl.IPRT, fmt, items);
+}
+
+void htrace(KorwState& st, std::string_view name, int32_t num, std::string_view heading,
+            std::initializer_list<float> vals) {
+  if (st.prtctl.KTRACE == 0) return;
+  kor::Items it;
+  const std::string fmt = "(/,' " + std::string(name) + " :',I5,' --- ',A,/,(10F12.3))";
+  it.add(kor::Item(num)).add(kor::Item(heading));
+  for (float v : vals) it.add(kor::Item(v));
+  hwrite(st, fmt, it);
+}
+
+void htracei(KorwState& st, std::string_view name, int32_t num, std::string_view heading,
+             std::initializer_list<int32_t> vals) {
+  if (st.prtctl.KTRACE == 0) return;
+  kor::Items it;
+  const std::string fmt = "(' " + std::string(name) + " :',I5,' --- ',A,/,(10I6))";
+  it.add(kor::Item(num)).add(kor::Item(heading));
+  for (int32_t v : vals) it.add(kor::Item(v));
+  hwrite(st, fmt, it);
+}
+
+void hnotyet(KorwState& st, std::string_view what) {
+  const std::string text = std::string(what) + ", NOT HANDLED BY THIS VERSION OF THE PROGRAM";
+  PAGEHD(st, st.prtctl.IPGSUP, 2, 1, 0, st.prtctl.LPRNT, st.unitbl.IPRT);
+  st.units.writev(st.unitbl.IPRT, "(1X,A)", text);
+  st.units.writev(kor::kConsole, "(1X,A,F10.3)", text + " AT SECTION", st.secid.SECNO);
+  hgoto(st, 1, 1);
+}
+
+bool hasdeck(const KorwState& st) {
+  const BRIDGE& b = st.bridge;
+  if (b.NRD > 0) return true;
+  return b.ELTRD != 0.0f && b.ELTRD < 99999.0f;
+}
+
+bool hasice(const KorwState& st) { return st.icedat.IICE == 10 && st.icedat.SPGR > 0.02f; }
+
+}  // namespace korw

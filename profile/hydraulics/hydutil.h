@@ -1,0 +1,46 @@
+// Small services of the section computation: listing lines with their page-control call,
+// trace blocks, the "not in this version" exit, and tests on the section's structure data.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "lib/format.h"
+#include "profile/control/blocks.h"
+
+namespace korw {
+
+constexpr float kNoDeck = 9999999.0f;  // no bridge deck / no ice at a point
+
+// Page control for a block of `lines` lines (mode 3 with column headings, suppress IPGSUP).
+void hpage(KorwState& st, int32_t lines, int32_t reserve);
+
+// Writes items through a format to the listing unit.
+void hwrite(KorwState& st, std::string_view fmt, const kor::Items& items);
+
+// Trace of real values (/,' NAME :',I5,' --- ',A,/,(10F12.3)) and of integers
+// (' NAME :',I5,' --- ',A,/,(10I6)); written only while the trace switch is on.
+void htrace(KorwState& st, std::string_view name, int32_t num, std::string_view heading,
+            std::initializer_list<float> vals);
+void htracei(KorwState& st, std::string_view name, int32_t num, std::string_view heading,
+             std::initializer_list<int32_t> vals);
+
+// A section that needs a computation this version does not have (structures, encroachment
+// trials, split flow): a message naming it, on the listing whatever the print level and on
+// the console, and the job is dumped through the data-error label (1,1).
+void hnotyet(KorwState& st, std::string_view what);
+
+// A level or BT bridge deck is present at the section (ELTRD 0 or 9999999 means none).
+bool hasdeck(const KorwState& st);
+
+// Ice cover in force (IC switch 10, positive specific gravity).
+bool hasice(const KorwState& st);
+
+// Sets the phase switch.
+inline void hgoto(KorwState& st, int32_t s, int32_t l) {
+  st.jobctl.IGTOS = s;
+  st.jobctl.IGTOL = l;
+}
+
+}  // namespace korw

@@ -1,0 +1,68 @@
+// Routines of the section assembly whose full methods come with later work on the structures
+// and the channel improvement. Until then a deck that needs them ends its job with a message
+// naming the record; ADDX4 is complete here.
+#include <algorithm>
+
+#include "profile/control/blocks.h"
+#include "profile/control/savrec.h"
+#include "profile/hydraulics/addx4.h"
+#include "profile/hydraulics/blflo.h"
+#include "profile/hydraulics/btcard.h"
+#include "profile/hydraulics/cicard.h"
+#include "profile/hydraulics/improv.h"
+#include "profile/hydraulics/sculv.h"
+
+namespace korw {
+
+void BLFLO(KorwState& st, int32_t) { NOTYET(st, "SB RECORD: SPECIAL BRIDGE COMPUTATION"); }
+
+void CICARD(KorwState& st) { NOTYET(st, "CI RECORD: CHANNEL IMPROVEMENT"); }
+
+void BTCARD(KorwState& st) { NOTYET(st, "BT RECORD: BRIDGE ROAD PROFILE"); }
+
+void SCULV(KorwState& st) { NOTYET(st, "SC RECORD: SPECIAL CULVERT"); }
+
+void IMPROV(KorwState& st, float, float) { NOTYET(st, "CI RECORD: CHANNEL IMPROVEMENT"); }
+
+void ADDX4(KorwState& st) {
+  auto& x = st.xsect;
+  auto& n = st.secid.NUMST;
+  int nelt = std::clamp(x.NX4, 0, 20);
+  int shift = 0;
+  for (int j = 1; j <= nelt; ++j) {
+    if (n + 1 > kMaxPts) {
+      x.NX4 = 0;
+      PTSOVF(st, static_cast<int64_t>(n) + nelt - j + 1);
+      return;
+    }
+    float s = x.STAT[j], e = x.ELT[j];
+    int i = n;
+    shift = 1;
+    while (i >= 1 && x.STA[i] > s) {
+      x.STA[i + 1] = x.STA[i];
+      x.EL[i + 1] = x.EL[i];
+      ++shift;
+      --i;
+    }
+    // Bank points that moved keep their place in the section.
+    if (x.NLCH > i) ++x.NLCH;
+    if (x.NRBEL > i) ++x.NRBEL;
+    x.STA[i + 1] = s;
+    x.EL[i + 1] = e;
+    ++n;
+  }
+  if (st.prtctl.KTRACE != 0) {
+    trcpts(st, "ADDX4", 2050, "EL,STA");
+    std::vector<float> v;
+    for (int j = 1; j <= nelt; ++j) {
+      v.push_back(x.ELT[j]);
+      v.push_back(x.STAT[j]);
+    }
+    trcval(st, "ADDX4", 2050, "ELT,STAT", v, false);
+    trcint(st, "ADDX4", 2050, "NRBEL,NLCH,NELT,NUMST", {x.NRBEL, x.NLCH, nelt, n});
+  }
+  (void)shift;
+  x.NX4 = 0;
+}
+
+}  // namespace korw
