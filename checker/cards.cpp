@@ -21,6 +21,7 @@ bool RDCARD(Vetta& v) {
     return false;
   }
   v.card.ATEOF = false;
+  ++v.card.NREAD;
   if (rec.size() < 80) rec.resize(80, ' ');
   v.card.ID = rec.substr(0, 2);
   v.card.TEXT = rec.substr(2, 78);

@@ -57,7 +57,11 @@ void default_x1(Vetta& v) {
 
 void CheckTable::run(std::string_view name, Vetta& v) const {
   if (Checker fn = find(name)) {
+    const int64_t before = v.card.NREAD;
     fn(v);
+    // A set checker must leave its set behind; one that read nothing would have the
+    // machine meet the same card again and again.
+    if (is_set_id(name) && v.card.NREAD == before) skip_set(v, name);
     return;
   }
   if (name == "X1") {

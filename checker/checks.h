@@ -20,6 +20,20 @@
 // kSectionChecks. A name without a registered checker gets the default: nothing for a
 // single card or a cross check, the cards of the same id skipped for a set, and for "X1"
 // the field read and the replay of the buffer.
+//
+// What the machine itself keeps, so that the checkers need not:
+// - at J1: FILEBK::J1CNT + 1, ORDST::J1SEEN set, J1VAL read from the card (all 0 when it
+//   cannot be read), then the "J1" checker;
+// - at J2: J2VAL read, the "J2" checker, then NPROF <= 1 sets J1CNT to 1 and NPROF >= 15
+//   to 0; a missing J2 sets J1CNT to 1 and J2VAL::CHNIM to 0;
+// - PROFBK::CIUSED at a CI/C1 set; after the cross checks of a section ORDST::J1SEEN is
+//   cleared and PROFBK::NXSEC + 1 (so NXSEC == 0 while the job's first section is being
+//   checked, its cross checks included);
+// - block resets: JOBBK at the new-job entry, SETBK in the split-flow block loop, PROFBK
+//   at the first-profile reset; SECTBK is left to NEWXS. Right after the JOBBK reset the
+//   machine calls "NEWJOB" and after the PROFBK reset "FIRSTPROF" (no default), so that
+//   checkers keeping blocks of their own (Vetta::ext, checker_blocks<T>) reset them there.
+// The X1 checker sets PROFBK::SECNO (the number of S lines) and SECTBK::X1READ.
 #pragma once
 
 #include <map>

@@ -102,17 +102,33 @@ void run_checker(Vetta& v) {
 }
 
 void CHKMAIN(kor::AttachState& att, Vetta& v) {
+  // The deck copy and the pre-X1 buffer are scratch files: anonymous, removed at the end.
+  struct Binding {
+    int unit;
+    const char* keyword;
+    const char* deflt;
+    const char* options;
+  };
+  static constexpr Binding kBindings[] = {
+      {kCopyUnit, "TAPE1", "SCRATCH1", "S=S"},
+      {kBufferUnit, "TAPE2", "SCRATCH2", "S=S"},
+      {kDeckUnit, "INPUT", "STDIN", "P=Y,S=O"},
+      {kReportUnit, "OUTPUT", "STDOUT", "P=Y"},
+      {kFreeUnit, "TAPE10", "TAPE10", " "},
+  };
   kor::ATTPGM(att, " Program VETTA:  September 1990");
-  std::string fname(18, ' ');
-  int istat = 0;
-  kor::ATTACH(att, kCopyUnit, "TAPE1", "SCRATCH1", " ", fname, istat);
-  kor::ATTACH(att, kBufferUnit, "TAPE2", "SCRATCH2", " ", fname, istat);
-  kor::ATTACH(att, kDeckUnit, "INPUT", "STDIN", "P=Y,S=O", fname, istat);
-  kor::ATTACH(att, kReportUnit, "OUTPUT", "STDOUT", "P=Y", fname, istat);
-  kor::ATTACH(att, kFreeUnit, "TAPE10", "TAPE10", " ", fname, istat);
+  int istat = 0;  // one status passed on from binding to binding
+  for (const Binding& b : kBindings) {
+    std::string fname(18, ' ');
+    kor::ATTACH(att, b.unit, b.keyword, b.deflt, b.options, fname, istat);
+    if (istat > 0) throw kor::ProgramStop{1, "Program aborted"};
+  }
   kor::ATTEND(att);
-  for (int u : {kCopyUnit, kBufferUnit, kDeckUnit, kReportUnit}) {
-    if (!v.units.is_open(u)) throw kor::ProgramStop{1, "Program aborted"};
+  for (const Binding& b : kBindings) {
+    if (!v.units.is_open(b.unit)) {
+      att.console.write_line(std::string(" UNIT NOT OPEN FOR KEYWORD ") + b.keyword);
+      throw kor::ProgramStop{1, "Program aborted"};
+    }
   }
   v.units.rewind(kCopyUnit);
   v.units.rewind(kFreeUnit);

@@ -176,6 +176,7 @@ class Machine {
 
       case L::NEWJOB:
         v_.job = JOBBK{};
+        check("NEWJOB");  // the checkers' own per-job values
         return L::SF;
 
       case L::SF:
@@ -250,6 +251,9 @@ class Machine {
         return L::TITLE;
 
       case L::TITLE:
+        // A new title block: findings still waiting for an X1 belong to records that
+        // never got one; they are printed now rather than under the next job's section.
+        flush_buffer(v_);
         v_.ord.T3SEEN = false;
         if (is("ZW") && v_.file.J1CNT == 0) {
           next_card(v_);
@@ -303,6 +307,7 @@ class Machine {
 
       case L::FPRESET:
         v_.prof = PROFBK{};
+        check("FIRSTPROF");  // the checkers' own per-first-profile values
         return L::J3;
 
       case L::J3:
@@ -350,6 +355,7 @@ class Machine {
           return L::RC;
         }
         if (is("T1")) {
+          flush_buffer(v_);
           say_echo(v_, J(), v_.ord.J1SEEN ? "J2.EXPECTED" : "EJ.EXPECTED");
           return L::TITLE;
         }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ struct CARDBF {
   std::string TEXT = std::string(78, ' ');  // columns 3-80
   bool ATEOF = false;                     // the last read met the end of the deck
   int IUNIT = kDeckUnit;                  // unit the cards come from
+  int64_t NREAD = 0;                      // cards read so far (all units, both passes)
 };
 
 // Checker options of the ED record.
@@ -67,7 +69,19 @@ struct Vetta {
   SECTBK sect;
   J1VAL j1;
   J2VAL j2;
+
+  // Room for data blocks that the record checkers keep in a struct of their own (see
+  // checker_blocks below); empty until first used.
+  std::shared_ptr<void> ext;
 };
+
+// The record checkers' own block struct T held in the state: made on first use, one type
+// per program (the checkers' files agree on it).
+template <class T>
+T& checker_blocks(Vetta& v) {
+  if (!v.ext) v.ext = std::make_shared<T>();
+  return *static_cast<T*>(v.ext.get());
+}
 
 // Thrown by next_card when pass 2 meets the end of the deck where a card must follow; the
 // machine turns it into " - ERROR - UNEXPECTED END-OF-FILE" and the end of the run.

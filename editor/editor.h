@@ -6,6 +6,25 @@
 // with its screen cells, and the journal. Commands are plain functions
 // `void CMxxxx(Editor&, bool flag)` registered by routine name (see MIRO_COMMAND below), so
 // that each command family lives in its own file and the dispatcher never changes.
+//
+// Adding a command: in editor/cmd_<family>.cpp write
+//     static void CMTYPE(Editor& ed, bool) { ... }
+//     MIRO_COMMAND(CMTYPE);
+// The dispatcher has already upper-cased the keyword, inserted the blank after it, set
+// ed.flg.direction / ed.flg.reverse ("-"), ed.flg.verify_now ("."), ed.cmd.len, and written
+// the line to the journal. Read operands from ed.cmd.line (cmdcol, operand_word, GETFLD,
+// INTVAL), work on ed.store (current / access line, GETLIN, PUTLIN, INSLIN, DELLNS), report
+// with MSGOUT / MSGFMT, end a failed search with stop_xy(ed), read further lines (input
+// mode, templates) with RDLINE and journal them with JRNWRT. Fatal errors: EDSTOP(ed, 1, ...).
+//
+// Hooks, registered the same way and run when present (otherwise the built-in default or
+// nothing): TABSET (after start-up, TA and FR), ZONSHW ("=Z"), ACCDIR (accessory directory
+// and MIRO.TRM at start-up; sets ed.fil.accdir/trm/bup/rec/hlp/hpg and ed.flg.fsperm),
+// JRNHDR (journal header of a normal run), RCVHDR (journal header of a recovery run),
+// RCVEND (end of the replayed journal), FSEDIT (the full-screen editor: sets ed.cmd.line and
+// ed.cmd.fs_line = true to hand a command to line mode), CMFULL (FS command, also run once
+// when full screen is permanent and the prompt was just set up), TRMSUS and TRMRES (give
+// the terminal back around the shell escape).
 #pragma once
 
 #include <array>
@@ -38,6 +57,7 @@ struct CMDBLK {
   std::string prompt = "\nE>";                     // shown by KBDLIN before every line
   bool resume = false;                             // SAVE: go on after writing
   bool prompt_fresh = true;                        // the "E>" prompt was just set up
+  bool fs_line = false;                            // FSEDIT handed a command line over
   std::string startup_help;                        // "HP ..." from the /H option
 };
 

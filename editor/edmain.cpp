@@ -705,8 +705,10 @@ void command_turn(Editor& ed) {
   if (ed.flg.fsperm && !ed.flg.replay && !ed.flg.cmdfile && !ed.flg.xrun && !ed.flg.yrun &&
       find_routine("FSEDIT")) {
     ed.flg.direction = 1;
+    ed.cmd.fs_line = false;
     run_routine(ed, "FSEDIT");
-    from_fs = true;
+    from_fs = ed.cmd.fs_line;  // otherwise the user left for line mode: read the keyboard
+    ed.cmd.fs_line = false;
   }
   if (ed.flg.dot) ed.flg.verify_now = true;
   ed.flg.dot = false;

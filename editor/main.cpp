@@ -19,15 +19,18 @@ int main(int argc, char** argv) {
   if (len > 0)
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
   miro::FdKeys keys(STDIN_FILENO);
-  miro::Editor ed(keys, std::cerr);
+  miro::FdOut screen_buf(STDERR_FILENO);
+  std::ostream screen(&screen_buf);
+  miro::Editor ed(keys, screen);
   try {
     miro::EDMAIN(ed, words);
   } catch (const kor::ProgramStop& stop) {
-    std::cerr.flush();
-    if (!stop.message.empty()) std::cerr << stop.message << '\n';
+    if (!stop.message.empty()) screen << stop.message << '\n';
+    screen.flush();
     return stop.status;
   } catch (const std::exception& e) {
-    std::cerr << "\nProgram aborted\n";
+    screen << "\nProgram aborted\n";
+    screen.flush();
     return 1;
   }
   return 0;

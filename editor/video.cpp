@@ -149,6 +149,29 @@ Key FdKeys::get(bool wait) {
   return Key{b == '\n' ? 13 : int(b), 0};
 }
 
+// --- buffered output ---------------------------------------------------------------------
+
+int FdOut::sync() {
+  const char* p = pbase();
+  while (p < pptr()) {
+    ssize_t n = ::write(fd_, p, size_t(pptr() - p));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a lost screen is no reason to stop editing
+    p += n;
+  }
+  setp(buf_, buf_ + sizeof buf_);
+  return 0;
+}
+
+int FdOut::overflow(int c) {
+  sync();
+  if (c != EOF) {
+    *pptr() = char(c);
+    pbump(1);
+  }
+  return c == EOF ? 0 : c;
+}
+
 // --- console -----------------------------------------------------------------------------
 
 void Console::put(char c) {

@@ -103,6 +103,22 @@ class FdKeys : public KeySource {
   bool eof_ = false;
 };
 
+// A buffered output stream on a file descriptor (standard error in the program); the
+// console flushes it before every read of the keyboard and at the end of the run.
+class FdOut : public std::streambuf {
+ public:
+  explicit FdOut(int fd) : fd_(fd) { setp(buf_, buf_ + sizeof buf_); }
+  ~FdOut() override { sync(); }
+
+ protected:
+  int overflow(int c) override;
+  int sync() override;
+
+ private:
+  int fd_;
+  char buf_[8192];
+};
+
 class Console {
  public:
   Console(KeySource& keys, std::ostream& out) : keys_(&keys), out_(&out) {}

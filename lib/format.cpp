@@ -32,6 +32,8 @@ bool is_data(Code c) { return c <= Code::L; }
 
 constexpr int kMaxWidth = 999;  // widest field a format may ask for
 constexpr int kMaxDepth = 32;   // deepest nesting of groups
+constexpr int kMaxScale = 99;   // largest scale factor kP
+constexpr int kDigBuf = kMaxWidth * 3 + 400;  // room for the digits of any field
 
 struct Op {
   Code code;
@@ -236,6 +238,7 @@ void Format::Impl::parse_list(size_t& i, int level) {
         if (!have_num) bad(i, "scale factor expected before P");
         op.code = Code::P;
         op.n = negative ? -num : num;
+        if (num > kMaxScale) bad(i, "scale factor too large");
         ops.push_back(op);
         continue;
       case 'X':
@@ -374,9 +377,6 @@ constexpr uint64_t kPow5[] = {1ull,           5ull,           25ull,          12
                               244140625ull,   1220703125ull,  6103515625ull,  30517578125ull,
                               152587890625ull, 762939453125ull};
 
-// Digits of round(a * 10**p), half to even on the exact binary value, for a >= 0 finite,
-// written into buf (no terminator); returns the count. buf must hold kMaxWidth*2+40 chars.
-// Used only when a * 10**p has at most about kMaxWidth*2 digits.
 // round(a * 10**p), half to even on the exact binary value, for a >= 0 finite; false when
 // p or a is outside the range this exact integer method covers.
 bool exact_scaled(double a, int p, u128& n) {
@@ -462,6 +462,8 @@ bool exact_scaled(double a, int p, u128& n) {
   return true;
 }
 
+// Digits of round(a * 10**p), half to even on the exact binary value, for a >= 0 finite,
+// written into buf (no terminator); returns the count. buf must hold kDigBuf chars.
 int scaled_digits(double a, int p, char* buf) {
   u128 n;
   if (exact_scaled(a, p, n)) {
@@ -484,7 +486,7 @@ int scaled_digits(double a, int p, char* buf) {
     return len;
   }
   // General case through the C library, which also rounds the exact value half to even.
-  char tmp[kMaxWidth * 2 + 400];
+  char tmp[kDigBuf + 8];
   int len;
   if (p >= 0) {
     len = std::snprintf(tmp, sizeof tmp, "%.*f", p, a);
@@ -492,7 +494,7 @@ int scaled_digits(double a, int p, char* buf) {
     len = std::snprintf(tmp, sizeof tmp, "%.0f", a * std::pow(10.0, p));
   }
   int k = 0;
-  for (int j = 0; j < len && j < static_cast<int>(sizeof tmp) - 1; ++j)
+  for (int j = 0; j < len && j < static_cast<int>(sizeof tmp) - 1 && k < kDigBuf; ++j)
     if (tmp[j] != '.') buf[k++] = tmp[j];
   return k;
 }
@@ -537,33 +539,24 @@ bool special(double v, char* f, int w) {
   return false;
 }
 
-// Builds an F field (w > 0) into s; returns its length, or -1 when it does not fit.
-// w == 0 asks for the narrowest form. `scale` is the kP factor.
-int build_f(double v, int w, int d, int scale, bool plus, char* s) {
+// The F field of v when the scaled value is a 64-bit integer, built backwards into s (at
+// least 64 characters); returns its length, -1 when it does not fit in w, or -2 when the
+// value needs the general method (build_f).
+int build_f_fast(double v, int w, int d, int scale, bool plus, char* s) {
   const bool neg = std::signbit(v);
   const double a = std::fabs(v);
   const int lim = w > 0 ? w : kMaxWidth;
-  // Quick overflow test: an integer part of more than `lim` digits never fits.
-  // (Conservative; the exact test is the digit count below.)
-  if (a >= pow10(lim - scale) * 1.001) return -1;
   const bool sign = neg || plus;
   u128 big;
   if (d <= 19 && exact_scaled(a, d + scale, big) && big <= UINT64_MAX) {
     // Common case: build the field backwards from the scaled integer.
-    static constexpr uint64_t kPow10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
-        1000000ull, 10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
-        100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
-        1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
-        1000000000000000000ull, 10000000000000000000ull};
-    const uint64_t n = static_cast<uint64_t>(big);
-    const uint64_t q = n / kPow10[d];
-    const uint64_t r = n - q * kPow10[d];
+    uint64_t q = static_cast<uint64_t>(big);
     char tmp[64];
     char* end = tmp + sizeof tmp;
     char* b = end;
-    if (d > 0) {
-      b = put_u64(r, end);
-      while (end - b < d) *--b = '0';
+    for (int j = 0; j < d; ++j) {  // the decimals, then the point, then the integer part
+      *--b = static_cast<char>('0' + q % 10);
+      q /= 10;
     }
     *--b = '.';
     const int fixed = static_cast<int>(end - b) + sign;
@@ -578,7 +571,24 @@ int build_f(double v, int w, int d, int scale, bool plus, char* s) {
     std::memcpy(s, b, len);
     return len;
   }
-  char dig[kMaxWidth * 2 + 40];
+  return -2;
+}
+
+// Builds an F field (w > 0) into s; returns its length, or -1 when it does not fit.
+// w == 0 asks for the narrowest form. `scale` is the kP factor.
+[[gnu::noinline]] int build_f(double v, int w, int d, int scale, bool plus, char* s) {
+  const bool neg = std::signbit(v);
+  const double a = std::fabs(v);
+  const int lim = w > 0 ? w : kMaxWidth;
+  // Quick overflow test: an integer part of more than `lim` digits never fits.
+  // (Conservative; the exact test is the digit count below.)
+  if (a >= pow10(lim - scale) * 1.001) return -1;
+  {
+    int n = build_f_fast(v, w, d, scale, plus, s);
+    if (n != -2) return n;
+  }
+  const bool sign = neg || plus;
+  char dig[kDigBuf];
   int n = scaled_digits(a, d + scale, dig);
   // Integer part is dig[0 .. n-d); fraction the last d digits (pad with zeros in front).
   int intlen = n - d;
@@ -608,11 +618,34 @@ int build_f(double v, int w, int d, int scale, bool plus, char* s) {
   return static_cast<int>(p - s);
 }
 
+// Writes an F field of width w > 0; false (field untouched) when the value does not fit.
+[[gnu::noinline]] bool put_f_general(double v, char* f, int w, int d, int scale, bool plus) {
+  char s[kDigBuf];
+  int n = build_f(v, w, d, scale, plus, s);
+  if (n < 0) return false;
+  right(f, w, s, n);
+  return true;
+}
+
+bool put_f_fits(double v, char* f, int w, int d, int scale, bool plus) {
+  char s[64];
+  int n = build_f_fast(v, w, d, scale, plus, s);
+  if (n == -2) return put_f_general(v, f, w, d, scale, plus);
+  if (n < 0) return false;
+  right(f, w, s, n);
+  return true;
+}
+
 void put_f(double v, char* f, int w, int d, int scale, bool plus) {
   if (special(v, f, w)) return;
-  char s[kMaxWidth * 2 + 40];
-  int n = build_f(v, w, d, scale, plus, s);
-  if (n < 0) fill_stars(f, w); else right(f, w, s, n);
+  if (!put_f_fits(v, f, w, d, scale, plus)) fill_stars(f, w);
+}
+
+// F0.d: the narrowest field that holds the value.
+[[gnu::noinline]] std::string_view f0_text(double v, int d, int scale, bool plus, char* s) {
+  int n = std::isfinite(v) ? build_f(v, 0, d, scale, plus, s) : -1;
+  if (n < 0) return "*";
+  return std::string_view(s, n);
 }
 
 // Decimal digits of a rounded to nsig significant digits and the exponent x such that
@@ -851,6 +884,12 @@ struct Rec {
   }
 };
 
+[[gnu::noinline]] void write_f0(Rec& rec, double v, int d, int scale, bool plus) {
+  char s[kDigBuf];
+  const std::string_view t = f0_text(v, d, scale, plus, s);
+  std::memcpy(rec.field(t.size()), t.data(), t.size());
+}
+
 }  // namespace
 
 // ============================================================================================
@@ -922,7 +961,11 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
       case Code::BN:
       case Code::BZ: ++pc; continue;
       case Code::Lit:
-        if (op.len) std::memcpy(rec.field(op.len), lits.data() + op.n, op.len);
+        // Even an empty literal ends pending positioning: the record reaches the column.
+        {
+          char* f = rec.field(op.len);
+          if (op.len) std::memcpy(f, lits.data() + op.n, op.len);
+        }
         ++pc;
         continue;
       case Code::Slash:
@@ -947,13 +990,14 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
           if (it.kind == Item::Kind::Text) {
             const std::string_view t = it.s;
             if (w < 0) {
-              if (!t.empty()) std::memcpy(rec.field(t.size()), t.data(), t.size());
+              char* f = rec.field(t.size());
+              if (!t.empty()) std::memcpy(f, t.data(), t.size());
             } else if (t.size() >= static_cast<size_t>(w)) {
               std::memcpy(rec.field(w), t.data(), w);
             } else {
               char* f = rec.field(w);
               std::memset(f, ' ', w - t.size());
-              std::memcpy(f + (w - t.size()), t.data(), t.size());
+              if (!t.empty()) std::memcpy(f + (w - t.size()), t.data(), t.size());
             }
           } else {
             char b[8];
@@ -991,13 +1035,7 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
           }
           const double v = item_real(it);
           if (w == 0) {
-            char s[kMaxWidth * 2 + 40];
-            int n = std::isfinite(v) ? build_f(v, 0, op.d, scale, plus, s) : -1;
-            if (n < 0) {
-              std::memset(rec.field(1), '*', 1);
-            } else {
-              std::memcpy(rec.field(n), s, n);
-            }
+            write_f0(rec, v, op.d, scale, plus);
           } else {
             put_f(v, rec.field(w), w, op.d, scale, plus);
           }
@@ -1024,7 +1062,7 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
               std::memcpy(f, t.data(), w);
             } else {
               std::memset(f, ' ', w - t.size());
-              std::memcpy(f + (w - t.size()), t.data(), t.size());
+              if (!t.empty()) std::memcpy(f + (w - t.size()), t.data(), t.size());
             }
           } else {
             const double v = it.d;
@@ -1038,13 +1076,10 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
             if (fd < 0) {
               put_e(v, f, w, d, op.e, scale, plus, 'E');
             } else {
-              char s[kMaxWidth * 2 + 40];
-              int n = build_f(v, w - nb, fd, 0, plus, s);
-              if (n < 0) {
-                fill_stars(f, w);
-              } else {
-                right(f, w - nb, s, n);
+              if (put_f_fits(v, f, w - nb, fd, 0, plus)) {
                 std::memset(f + (w - nb), ' ', nb);
+              } else {
+                fill_stars(f, w);
               }
             }
           }
@@ -1188,7 +1223,7 @@ bool parse_real(const char* f, int w, int d, int scale, bool bz, bool want_float
 
 // Reads an integer field: blanks ignored (zeros after BZ), optional sign, digits.
 bool parse_int(const char* f, int w, bool bz, int64_t& out) {
-  bool started = false, neg = false, sign_seen = false;
+  bool started = false, neg = false;
   int64_t v = 0;
   for (int j = 0; j < w; ++j) {
     char c = f[j];
@@ -1198,7 +1233,6 @@ bool parse_int(const char* f, int w, bool bz, int64_t& out) {
     }
     if ((c == '+' || c == '-') && !started) {
       neg = c == '-';
-      sign_seen = true;
       started = true;
       continue;
     }
@@ -1207,7 +1241,6 @@ bool parse_int(const char* f, int w, bool bz, int64_t& out) {
     if (v > (INT64_MAX - 9) / 10) return false;
     v = v * 10 + (c - '0');
   }
-  (void)sign_seen;
   out = neg ? -v : v;
   return true;
 }

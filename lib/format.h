@@ -99,7 +99,12 @@ class Targets {
     for (T& x : vals) v_.push_back(Target(x));
     return *this;
   }
+  template <class T>
+  Targets& add(std::vector<T>& vals) { return add(std::span<T>(vals)); }
+  template <class T, size_t N>
+  Targets& add(T (&vals)[N]) { return add(std::span<T>(vals, N)); }
   std::span<const Target> view() const { return v_; }
+  size_t size() const { return v_.size(); }
 
  private:
   std::vector<Target> v_;

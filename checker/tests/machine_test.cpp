@@ -187,6 +187,22 @@ TEST_F(Machine, LaterProfileRunsItsChecksAndStartsANewJob) {
   EXPECT_EQ(rep, want);
 }
 
+void new_job(Vetta& v) { record(v, "NEWJOB"); }
+void first_prof(Vetta& v) { record(v, "FIRSTPROF"); }
+
+TEST_F(Machine, ResetHooksAtNewJobAndFirstProfile) {
+  table.add("NEWJOB", new_job);
+  table.add("FIRSTPROF", first_prof);
+  check_deck(deck({kJ1, "J2    1.", kX1, kGR, "EJ", "T1 SECOND PROFILE", "T3 C", kJ1,
+                   "J2    2.", "T1 NEW JOB", "T3 D", kJ1, "J2    1.", kX1, kGR, "EJ", "ER"}),
+             &table);
+  const std::vector<std::string> calls = {
+      "NEWJOB:T1", "FIRSTPROF:X1", "X1:X1", "GR:GR", "EJCHK:EJ",
+      "NEWJOB:T1", "FPRCHK:T1",  // the later profile has no section data
+      "NEWJOB:T1", "FIRSTPROF:X1", "X1:X1", "GR:GR", "EJCHK:EJ"};
+  EXPECT_EQ(g_calls, calls);
+}
+
 TEST_F(Machine, EjAtTheEndOfTheDeck) {
   const auto rep = check_deck(deck({kJ1, "J2    1.", kX1, kGR, "EJ"}), &table);
   EXPECT_EQ(g_calls.back(), "EJCHK:EJ");
@@ -233,6 +249,29 @@ TEST_F(Machine, SplitFlowSetOrder) {
   EXPECT_EQ(rep, want);
 }
 
+TEST_F(Machine, EchoWithoutCarriageBlank) {
+  // "NO" in columns 15-16 of the ED card: cards are echoed (A2,A78), their first column
+  // becoming the carriage control.
+  const auto rep = summary(check_deck({"ED            NO", "T1 A", "T3 B", kJ1, "J2    1.", kX1,
+                                       kGR, "EJ", "ER", "ER"},
+                                      &table));
+  const std::vector<std::string> want = {"1SUMMARY OF ERRORS", "0", "T1 A", "T3 B",
+                                         "ER", " - ERROR - END-OF-FILE EXPECTED", ""};
+  EXPECT_EQ(rep, want);
+}
+
+TEST_F(Machine, FindingsOfASectionWithoutX1BeforeTheNextTitles) {
+  const auto rep = check_deck(
+      deck({kJ1, "J2    1.", kX1, kGR, kNC, "T1 NEXT", "T3 JOB", kJ1, "J2    1.", kX1, kGR, "EJ",
+            "ER"}),
+      &table);
+  const std::vector<std::string> want = {
+      " T1 A", " T3 B", "            - NOTE - T3 RECORD EXPECTED", "",
+      " T1 NEXT", " - ERROR - RECORD OUT OF ORDER - EJ RECORD EXPECTED", "",
+      " T1 NEXT", " T3 JOB"};
+  EXPECT_EQ(rep, want);
+}
+
 float g_last_x1 = 0.0f;
 void keep_last_x1(Vetta& v) { g_last_x1 = v.opt.XLASTX1; }
 
@@ -243,6 +282,17 @@ TEST_F(Machine, LastX1NumberKnownWithTheListingOff) {
   g_last_x1 = 0.0f;
   check_deck(deck({kJ1, "J2    1.", kX1, kGR, "X1 1100.", "X1  900.", "EJ", "ER"}), &t);
   EXPECT_FLOAT_EQ(g_last_x1, 900.0f);
+}
+
+void lazy_set(Vetta& v) { record(v, "RC"); }  // a set checker that forgets to read
+
+TEST_F(Machine, SetCheckerThatReadsNothingDoesNotStallTheMachine) {
+  table.add("RC", lazy_set);
+  const auto rep = check_deck(deck({kJ1, "J2    1.", kX1, "RC    1.", "RC    2.", kGR, "EJ", "ER"}),
+                              &table);
+  const std::vector<std::string> calls = {"X1:X1", "RC:RC", "GR:GR", "EJCHK:EJ"};
+  EXPECT_EQ(g_calls, calls);
+  EXPECT_EQ(rep, (std::vector<std::string>{" T1 A", " T3 B"}));
 }
 
 TEST_F(Machine, DefaultSetReaderPassesOverContinuationCards) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -228,6 +229,10 @@ std::vector<WriteCase> write_cases() {
       {"(2(I2/))", {I(1), I(2), I(3)}},
       {"(I2,2(I2,(I3)))", {I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8)}},
       {"(A,TL10,A)", {S("abc"), S("X")}},
+      {"(1X,A)", {S("")}},
+      {"(A,3X,A,2X)", {S("a"), S("")}},
+      {"(5X,A2)", {S("")}},
+      {"(1X,'')", {}},
       {"(T5,A,T2,A)", {S("abcdef"), S("XY")}},
       {"(10X,TL3,A,TR4,I3)", {S("ab"), I(5)}},
       {"(F40.20,E40.30)", {D(1.0 / 3.0), D(2.0 / 3.0)}},
@@ -317,7 +322,7 @@ TEST(FormatOracle, WritesAsGfortranDoes) {
 struct ReadCase {
   std::string fmt;
   std::vector<std::string> records;
-  std::string kinds;  // one letter per target: R real, D double, I integer, A text
+  std::string kinds;  // one letter per target: R real, D double, I integer, A text, L logical
   std::vector<int> text_len;  // declared lengths of the A targets, in order
 };
 
@@ -364,6 +369,8 @@ std::vector<ReadCase> read_cases() {
       {"(F10.0)", {"-1.0E-50"}, "D", {}},
       {"(F12.0)", {"1.17549435E-38"}, "R", {}},
       {"(F30.0)", {"0.000000000000000000000000001"}, "R", {}},
+      {"(L1,L3,L6,L7,L2)", {"T .F..TRUE. false t"}, "LLLLL", {}},
+      {"(L4)", {" x  "}, "L", {}},
   };
   // Card fields of one column set: embedded blanks, signs, exponents, no decimal point.
   const char* fields[] = {"       1", "     1.5", " -1.5   ", "1 2 3 4 ", "   -.001", "  +12.5 ",
@@ -397,6 +404,7 @@ std::string fortran_read_program(const std::vector<ReadCase>& cases, const fs::p
         case 'D': p << "    double precision :: v" << j << "\n"; break;
         case 'I': p << "    integer :: v" << j << "\n"; break;
         case 'A': p << "    character(len=" << c.text_len[ai++] << ") :: v" << j << "\n"; break;
+        case 'L': p << "    logical :: v" << j << "\n"; break;
       }
     }
     p << "    open(11, file='in" << k << ".txt', status='old')\n";
@@ -412,6 +420,7 @@ std::string fortran_read_program(const std::vector<ReadCase>& cases, const fs::p
         case 'D': p << "      write(12,'(I0)') transfer(v" << j << ", 0_8)\n"; break;
         case 'I': p << "      write(12,'(I0)') v" << j << "\n"; break;
         case 'A': p << "      write(12,'(A)') '[' // v" << j << " // ']'\n"; break;
+        case 'L': p << "      write(12,'(L1)') v" << j << "\n"; break;
       }
     }
     p << "    end if\n  end block\n";
@@ -426,6 +435,7 @@ std::vector<std::string> engine_read(const ReadCase& c, std::string* why) {
   std::vector<double> d(c.kinds.size());
   std::vector<int32_t> i(c.kinds.size());
   std::vector<std::string> s(c.kinds.size());
+  std::unique_ptr<bool[]> l(new bool[c.kinds.size()]());
   Targets t;
   for (size_t j = 0; j < c.kinds.size(); ++j) {
     switch (c.kinds[j]) {
@@ -433,6 +443,7 @@ std::vector<std::string> engine_read(const ReadCase& c, std::string* why) {
       case 'D': t.add(d[j]); break;
       case 'I': t.add(i[j]); break;
       case 'A': t.add(s[j]); break;
+      case 'L': t.add(l[j]); break;
     }
   }
   ReadError err;
@@ -457,6 +468,7 @@ std::vector<std::string> engine_read(const ReadCase& c, std::string* why) {
       }
       case 'I': out.push_back(std::to_string(i[j])); break;
       case 'A': out.push_back("[" + s[j] + "]"); break;
+      case 'L': out.push_back(l[j] ? "T" : "F"); break;
     }
   }
   return out;

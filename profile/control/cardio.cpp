@@ -102,8 +102,10 @@ void CARDER(KorwState& st, std::string_view card, int k, int32_t recno) {
   field_cols(k, first, last);
   std::string rec(card);
   while (!rec.empty() && rec.back() == ' ') rec.pop_back();
-  std::string what = recno > 0 ? "RECORD " + std::to_string(recno) + " OF THE INPUT DECK"
-                               : std::string("RECORD");
+  // After an FR record the records are counted in the fixed-field copy of the deck.
+  const char* deck = st.jobctl.INUNIT == st.unitbl.IT10 ? " OF THE CONVERTED DECK ON TAPE10"
+                                                         : " OF THE INPUT DECK";
+  std::string what = recno > 0 ? "RECORD " + std::to_string(recno) + deck : std::string("RECORD");
   const std::string line = " *** " + what + ", FIELD " + std::to_string(k) + " (COLUMNS " +
                            std::to_string(first) + "-" + std::to_string(last) +
                            ") IS NOT A NUMBER: \"" + card_text(card, k) + "\"";

@@ -446,7 +446,7 @@ void rdsect(KorwState& st) {
   for (;;) {
     if (c.IHELD == 0) {
       CardImage card;
-      if (RDCARD(st, st.cardim.IU91, card) != 0) return go(st, 1, 6);
+      if (RDCARD(st, u91(st), card) != 0) return go(st, 1, 6);
       CardFields G;
       std::string id;
       CARDRD(st, card, id, G);

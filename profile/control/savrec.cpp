@@ -117,7 +117,7 @@ int ncont(int nfields) {
 int RDCONT(KorwState& st, std::string_view owner, std::string_view routine, CardFields& F) {
   F.fill(0.0f);
   CardImage c;
-  if (RDCARD(st, st.cardim.IU91, c) != 0) EOFERR(st, routine);
+  if (RDCARD(st, u91(st), c) != 0) EOFERR(st, routine);
   std::string id = c.id();
   if (id == "EJ" || id == "ER" || id == "X1") {
     if (st.prtctl.LPRNT >= -1) {

@@ -66,6 +66,11 @@ void PTSOVF(KorwState& st, int64_t would);
 // naming the record and what is missing, whatever the print level; IEND := 1.
 void NOTYET(KorwState& st, std::string_view what);
 
+// Unit of the data-set copy TAPE91.
+inline int32_t u91(const KorwState& st) {
+  return st.cardim.IU91 > 0 ? st.cardim.IU91 : st.unitbl.IT91;
+}
+
 // Integer part of a card field (truncated toward zero), safe for any value.
 int32_t ifield(float v);
 

@@ -59,7 +59,7 @@ void X1CARD(KorwState& st) {
   // Sections asked for by J5 are printed even when the print level is negative.
   auto& sl = st.seclst;
   if (p.LPRNT < 0) {
-    if (sl.NSLST > 0) {
+    if (sid.NJ5 > 0) {
       for (int k = 1; k <= std::min(sl.NSLST, 100); ++k) {
         if (NEAREQ(sl.SLST[k], sid.SECNO, 1.0e-7f)) {
           p.LPRNT = 0;
@@ -67,7 +67,7 @@ void X1CARD(KorwState& st) {
         }
         if (!splprt(st)) p.LPRNT = -10;
       }
-    } else {
+    } else if (sid.NJ5 == 0) {
       sl.MARK = 0;
       if (NEAREQ(sl.SLST[1], sid.SECNO, 1.0e-7f)) {
         p.LPRNT = 0;

@@ -70,6 +70,12 @@ void MAINC(KorwState& st) {
     switch (L) {
       case 1:  // section start
         sectionstart(st);
+        if (c.IEBAL == 0 && st.secid.ISECN <= 1) {
+          // first section of a profile: the profile's sums start again
+          RUNDAT& r = st.rundat;
+          r.VOL = r.TWA = r.TIME = r.SUMLEN = r.SUMN = 0.0f;
+          st.reachl.CUMPRV = 0.0f;
+        }
         w.DATUM = DATUMOF(st);
         if (NEAREQ(t.WSEL, 0.0f, 1.0e-8f)) t.WSEL = w.DATUM + 10.0f;
         w.WSFRST = t.WSEL;

@@ -222,6 +222,7 @@ void MAINE(KorwState& st) {
         c.IEND = kSlaCrit;
         SLARA(st);
         if (c.IEND == kSlaEval) {
+          if (v.ICASE == 16) v.EGMAX = 0.0f;  // trials start again from the first one
           hgoto(st, 3, 4);
           return;
         }
@@ -248,7 +249,13 @@ void MAINE(KorwState& st) {
         v.CRIWS = 0.0f;
         cd.DCSTP = 0.001f;
         v.XKWSE = t.WSEL;
-        if (v.TRIAL < 20.0f) v.TRIAL = 0.0f;
+        // The trials so far were made without the critical limit: they neither count
+        // towards the 20 nor stand as best trial or largest energy once critical is known.
+        v.TRIAL = 0.0f;
+        v.ITRIL = 0;
+        v.DIFMIN = 10000.0f;
+        v.WSDMIN = 0.0f;
+        v.EGMAX = 0.0f;
         hgoto(st, 3, 2);
         return;
 

@@ -28,7 +28,6 @@ void ADDX4(KorwState& st) {
   auto& x = st.xsect;
   auto& n = st.secid.NUMST;
   int nelt = std::clamp(x.NX4, 0, 20);
-  int shift = 0;
   for (int j = 1; j <= nelt; ++j) {
     if (n + 1 > kMaxPts) {
       x.NX4 = 0;
@@ -37,11 +36,9 @@ void ADDX4(KorwState& st) {
     }
     float s = x.STAT[j], e = x.ELT[j];
     int i = n;
-    shift = 1;
     while (i >= 1 && x.STA[i] > s) {
       x.STA[i + 1] = x.STA[i];
       x.EL[i + 1] = x.EL[i];
-      ++shift;
       --i;
     }
     // Bank points that moved keep their place in the section.
@@ -61,7 +58,6 @@ void ADDX4(KorwState& st) {
     trcval(st, "ADDX4", 2050, "ELT,STAT", v, false);
     trcint(st, "ADDX4", 2050, "NRBEL,NLCH,NELT,NUMST", {x.NRBEL, x.NLCH, nelt, n});
   }
-  (void)shift;
   x.NX4 = 0;
 }
 

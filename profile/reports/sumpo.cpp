@@ -257,7 +257,7 @@ void Summary::print_table(const Table& t, int32_t index) {
   }
   // Rows chosen by the J5 record.
   int32_t mode;
-  const int32_t nj5 = s_.seclst.NSLST == -10 ? 0 : s_.seclst.NSLST;
+  const int32_t nj5 = s_.secid.NJ5 == -10 ? 0 : s_.secid.NJ5;
   if (nj5 > 0)
     mode = nj5;
   else if (!NEAREQ(s_.seclst.SLST[1], 0.0f, 0.00001f) && !start_found_before_)
@@ -388,7 +388,7 @@ void Summary::run() {
     ut.IFWYRP = req_.floodway;
     if (!req_.any_positive) return;
     if (s_.prtctl.ITRACE > 0) {
-      u_.write(lst, "(1X,10I10)", kor::Items{u95, nsec_, s_.seclst.NSLST, kNvar, 0, s_.prtctl.ITRACE});
+      u_.write(lst, "(1X,10I10)", kor::Items{u95, nsec_, s_.secid.NJ5, kNvar, 0, s_.prtctl.ITRACE});
       u_.write(lst, "(1X,A,/)", kor::Items{kor::Item(title_)});
       u_.write_record(lst, "");
       kor::Items codes;

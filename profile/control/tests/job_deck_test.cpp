@@ -114,6 +114,20 @@ TEST(DeckListing, JobRecordsAndDataEchoOfTheFirstProfile) {
   EXPECT_EQ(s.cardim.NREC91.front(), 16);
 }
 
+TEST(DeckListing, CommentLinesWaitForTheirSectionInStoredOrder) {
+  // The line for section 2 comes first, so the line for section 1 is never reached.
+  Deck d({"C", card("C", {"3"}), card("C", {"2"}) + "FOR TWO", card("C", {"1"}) + "FOR ONE",
+          card("C", {"2"}) + "TWO AGAIN", card("T1"), card("J1"), card("J2", {"1"}),
+          card("X1", {"1"}), card("X1", {"2"}), card("EJ"), card("ER")});
+  FakeSections f;
+  ASSERT_EQ(d.run(f.table()), -1);
+  const auto l = stripped(d.listing());
+  EXPECT_GE(find_seq(l, {"", "         FOR TWO", " X1        2"}), 0);
+  EXPECT_EQ(count_containing(l, "FOR ONE"), 0);
+  EXPECT_EQ(count_containing(l, "TWO AGAIN"), 0);
+  EXPECT_EQ(d.st().inpctl.NCOMNT, 3);
+}
+
 TEST(DeckListing, ChannelLengthSpecialStructuresAndTextRecordsAmongSections) {
   Deck d({card("T3", {"", "CI AND X2"}), card("J1"), card("J2", {"1"}),
           card("X1", {"1", "2", "", "", "", "", "0"}), card("GR", {"1", "0", "1", "10"}),

@@ -275,5 +275,71 @@ TEST(SectMainb, LaterIssueRecordsEndTheJob) {
   }
 }
 
+TEST(SectMainb, InterpolatedPassesThenTheNextRecords) {
+  Sect t;
+  auto& s = t.st();
+  t.tape({kNC, x1("10", "5"), kGR5, x1("20", "5"), kGR5, crd("EJ")});
+  ASSERT_EQ(step(t, 1), (Exit{3, 1}));
+  // The section computation asks for one interpolated section between 10 and the one before.
+  s.intctl.NINT = 1;
+  s.intctl.KINT = 0;
+  ASSERT_EQ(step(t, 3), (Exit{3, 1}));
+  EXPECT_FLOAT_EQ(s.secid.SECNO, 1.01f);
+  ASSERT_EQ(step(t, 3), (Exit{3, 1}));  // the given section again
+  EXPECT_FLOAT_EQ(s.secid.SECNO, 10.0f);
+  ASSERT_EQ(step(t, 2), (Exit{3, 1}));  // reading goes on with section 20
+  EXPECT_FLOAT_EQ(s.secid.SECNO, 20.0f);
+}
+
+TEST(SectMainb, ReassemblyAtNewEncroachmentStations) {
+  Sect t;
+  auto& s = t.st();
+  t.tape({kNC, x1("10", "5"), kGR5, crd("EJ")});
+  ASSERT_EQ(step(t, 1), (Exit{3, 1}));
+  s.encroa.STENCL = 10.0f;
+  s.encroa.STENCR = 50.0f;
+  s.encroa.ELENCL = s.encroa.ELENCR = 100000.0f;
+  ASSERT_EQ(step(t, 4), (Exit{3, 1}));
+  EXPECT_EQ(s.secid.NUMST, 10);  // four added, the two raised points at station 0 merged
+  // A section that is already full gets message 2020 instead of an overrun.
+  s.secid.NUMST = 100;
+  for (int i = 1; i <= 100; ++i) s.xsect.STA[i] = static_cast<float>(i);
+  EXPECT_EQ(step(t, 4), (Exit{1, 1}));
+  EXPECT_TRUE(t.has(" 2020 NUMBER EL, STA PTS EXCEED 102"));
+}
+
+TEST(SectMainb, TraceBlocksOfAFullAssembly) {
+  Sect t;
+  auto& s = t.st();
+  s.prtctl.KTRACE = 1;
+  s.prtctl.ITRACE = 1;
+  t.tape({kNC, x1("10", "5"), crd("X3", {"", "93", "", "10", "", "50"}),
+          crd("X4", {"1", "92", "25"}), kGR5, x1("20", "0"), crd("X4", {"1", "97", "50"}), kNC,
+          crd("NV", {"2", ".04", "90", ".03", "95"}), crd("EJ")});
+  ASSERT_EQ(step(t, 1), (Exit{3, 1}));
+  ASSERT_EQ(step(t, 2), (Exit{3, 1}));
+  EXPECT_EQ(step(t, 2), (Exit{1, 2}));
+  for (const char* h : {"KWMB BEG - IGTOS, IGTOL, IEND", " MAINB : 1970 --- ADDING X4 DATA",
+                        " ADDX4 : 2050 --- EL,STA", " MAINB : 2090 --- SECTION AS STORED",
+                        " ADDPTS : 1000 --- STENCL,STENCR",
+                        " MAINB : 2230 --- SECTION AFTER POINTS WERE ADDED",
+                        " MAINB : 2240 --- SECTION AFTER POINTS WERE ADDED FOR SEDIMENT FILL",
+                        " MAINB : 2370 --- SECTION AFTER ELEVATIONS RAISED",
+                        " MAINB : 2810 --- SECTION AFTER REMOVING DUPLICATE POINTS",
+                        " MAINB : 1460 --- INITIAL STATE OF REPEAT SECTION",
+                        " MAINB : 1790 --- ADDING X4 DATA TO REPEATED CROSS SECTION",
+                        " STATN : 1080",
+                        " NVCARD : 1040 --- (VALN(N),ELN(N),N=1,NUMNV)"})
+    EXPECT_TRUE(t.has(h)) << h;
+  // A section without encroachment is stored as the repeat copy, with its trace.
+  Sect u;
+  u.st().prtctl.KTRACE = 1;
+  u.st().prtctl.ITRACE = 1;
+  u.tape({kNC, x1("10", "5"), kGR5, crd("EJ")});
+  ASSERT_EQ(step(u, 1), (Exit{3, 1}));
+  EXPECT_TRUE(u.has(" MAINB : 2730 --- FINAL CROSS SECTION AS STORED"));
+  EXPECT_TRUE(u.has(" MAINB : 2730 --- NUMST,NUMSTO,NLCH,NRBEL"));
+}
+
 }  // namespace
 }  // namespace korw::test

@@ -180,6 +180,14 @@ TEST(SectNh, ContinuationRecordThatOpensASectionIsAnError) {
   EXPECT_TRUE(t.has(" NH CONTINUATION RECORD MISSING, X1 RECORD FOUND IN ITS PLACE"));
 }
 
+TEST(SectNh, EndOfFileInAContinuationAborts) {
+  Sect t;
+  t.tape({});
+  t.load(crd("NH", {"6", ".05", "0"}));
+  EXPECT_THROW(NHCARD(t.st()), kor::ProgramStop);
+  EXPECT_TRUE(t.has("NHCARD"));
+}
+
 // Section of five ground points (0,20,30,40,60) with its two end points.
 void section(KorwState& s) {
   float sta[] = {0, 0, 20, 30, 40, 60, 60.001f};
@@ -374,6 +382,28 @@ TEST(SectX1, FactorsReachLengthsAndMessages) {
   EXPECT_EQ(v.ctlflg.IDCALL, 1);
   EXPECT_EQ(v.xsect.NEWGEO, 0);
   EXPECT_EQ(v.ctlflg.IGRWT, 0);
+}
+
+TEST(SectX1, RequestedSectionPrintedAtNegativeLevel) {
+  Sect t;
+  auto& s = t.st();
+  s.prtctl.LPRNT = -1;
+  s.secid.NJ5 = 2;
+  s.seclst.NSLST = 2;
+  s.seclst.SLST[1] = 5.0f;
+  s.seclst.SLST[2] = 10.0f;
+  rd(t, crd("X1", {"7", "5"}), {}, X1CARD);
+  EXPECT_EQ(s.prtctl.LPRNT, -1);
+  s.ctlflg.IGRWT = 0;
+  rd(t, crd("X1", {"10", "5"}), {}, X1CARD);
+  EXPECT_EQ(s.prtctl.LPRNT, 0);
+  EXPECT_EQ(s.prfctl.LPRNTP, 0);
+  // In a split-flow pass the sections stay quiet.
+  s.prtctl.LPRNT = -1;
+  s.prfctl.ISPLIT = 0;
+  s.ctlflg.IGRWT = 0;
+  rd(t, crd("X1", {"10", "5"}), {}, X1CARD);
+  EXPECT_EQ(s.prtctl.LPRNT, -10);
 }
 
 TEST(SectX2, StructureFieldsAndLoss) {

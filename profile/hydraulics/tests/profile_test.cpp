@@ -176,3 +176,129 @@ TEST(Profile, CompoundSectionConveyanceAlphaAndVelocityHead) {
   EXPECT_NEAR(st.subwrk.SSTA, 5.0f, 1e-4);
   EXPECT_NEAR(st.subwrk.ENDST, 245.0f, 1e-4);
 }
+
+// Sections that alternate between two widths need trials; each computed water surface
+// satisfies the energy equation with the previous one (average friction slope, contraction
+// 0.1 and expansion 0.3 of the velocity-head change), worked out here independently.
+TEST(Profile, TrialsBalanceTheEnergyBetweenSections) {
+  KorwState st;
+  setup(st, false, 2, kN, kN, kN);
+  const double yn = normal_depth(kQ, kB, kZ, kN, kS0, 1.486);
+  start_profile(st, 0.0f, static_cast<float>(100.0 + yn + 1.0), static_cast<float>(kQ));
+  const double g = 32.2, C = 1.486;
+  double pws = 0, pb = 0, pz = 0;
+  int trials = 0;
+  for (int k = 0; k < 12; ++k) {
+    const double b = (k % 2 == 0) ? 20.0 : 45.0;
+    const double bed = 100.0 + 0.5 * k;
+    load_section(st, static_cast<float>(k + 1),
+                 trapezoid(static_cast<float>(b), 2.0f, 15.0f, static_cast<float>(bed)), k ? 500 : 0,
+                 k ? 500 : 0, k ? 500 : 0);
+    ASSERT_EQ(run_section(st), 2);
+    trials += st.wsvals.ITRIL;
+    const double ws = st.trialv.CWSEL;
+    if (k > 0) {
+      auto props = [&](double bw, double z0, double w, double& hv, double& sf) {
+        const double y = w - z0, A = tarea(bw, kZ, y), R = A / tperim(bw, kZ, y);
+        hv = std::pow(kQ / A, 2) / (2 * g);
+        sf = std::pow(kN * kQ / (C * A * std::pow(R, 2.0 / 3.0)), 2);
+      };
+      double hv1, sf1, hv2, sf2;
+      props(pb, pz, pws, hv1, sf1);
+      props(b, bed, ws, hv2, sf2);
+      const double c = hv2 < hv1 ? 0.1 : 0.3;
+      const double resid = (ws + hv2) - (pws + hv1 + 500.0 * 0.5 * (sf1 + sf2) + c * std::fabs(hv2 - hv1));
+      EXPECT_NEAR(resid, 0.0, 0.02) << "section " << k + 1;
+    }
+    pws = ws;
+    pb = b;
+    pz = bed;
+  }
+  EXPECT_GT(trials, 6);
+}
+
+// On a steep reach a subcritical run has no subcritical solution upstream: after 20 trials
+// the critical depth is searched and assumed at every section.
+TEST(Profile, SteepReachFallsBackToCriticalDepth) {
+  const double yc = critical_depth(kQ, kB, kZ, 32.2);
+  const Profile p = [] {
+    KorwState st;
+    setup(st, false, 2, kN, kN, kN);
+    st.critd.ALLDC = 0.1f;
+    start_profile(st, -1.0f, 105.0f, static_cast<float>(kQ));
+    Profile r;
+    for (int k = 0; k < 6; ++k) {
+      const float bed = 100.0f + 10.0f * k;  // slope 0.02, normal depth below critical
+      load_section(st, static_cast<float>(k + 1), trapezoid(20, 2, 15, bed), k ? 500 : 0,
+                   k ? 500 : 0, k ? 500 : 0);
+      if (run_section(st) != 2) {
+        r.trouble = 1;
+        break;
+      }
+      r.depth.push_back(st.trialv.CWSEL - bed);
+      r.criws.push_back(st.wsvals.CRIWS - bed);
+    }
+    return r;
+  }();
+  ASSERT_EQ(p.trouble, 0);
+  for (size_t k = 0; k < p.depth.size(); ++k) {
+    EXPECT_NEAR(p.depth[k], yc, 0.02) << k + 1;
+    EXPECT_NEAR(p.criws[k], p.depth[k], 1e-3) << k + 1;
+  }
+}
+
+// Known water surface (NINV): the section is taken at WSELK and the channel n is the one
+// whose friction slope, averaged with the previous section's, gives the friction loss.
+TEST(Profile, KnownWaterSurfaceBackComputesN) {
+  KorwState st;
+  setup(st, false, 2, kN, kN, kN);
+  const double yn = normal_depth(kQ, kB, kZ, kN, kS0, 1.486);
+  start_profile(st, 0.0f, static_cast<float>(100.0 + yn), static_cast<float>(kQ));
+  st.ctlflg.NINV = 1;
+  load_section(st, 1.0f, trapezoid(20, 2, 15, 100), 0, 0, 0);
+  ASSERT_EQ(run_section(st), 2);
+  const double ws2 = 100.5 + yn + 0.3;
+  st.wsvals.WSELK = static_cast<float>(ws2);
+  load_section(st, 2.0f, trapezoid(20, 2, 15, 100.5f), 500, 500, 500);
+  ASSERT_EQ(run_section(st), 2);
+  EXPECT_FLOAT_EQ(st.trialv.CWSEL, static_cast<float>(ws2));
+  const double g = 32.2, C = 1.486;
+  auto hyd = [&](double y, double& hv, double& sf, double& R) {
+    const double A = tarea(kB, kZ, y);
+    R = A / tperim(kB, kZ, y);
+    hv = std::pow(kQ / A, 2) / (2 * g);
+    sf = std::pow(kN * kQ / (C * A * std::pow(R, 2.0 / 3.0)), 2);
+  };
+  double hv1, sf1, R1, hv2, sf2, R2;
+  hyd(yn, hv1, sf1, R1);
+  hyd(yn + 0.3, hv2, sf2, R2);
+  const double c = hv2 < hv1 ? 0.1 : 0.3;
+  const double hl = (ws2 + hv2) - (100.0 + yn + hv1) - c * std::fabs(hv2 - hv1);
+  const double s = 2.0 * hl / 500.0 - sf1;
+  const double v = kQ / tarea(kB, kZ, yn + 0.3);
+  EXPECT_NEAR(st.ntable.XNCH, C * std::pow(R2, 2.0 / 3.0) * std::sqrt(s) / v, 2e-4);
+}
+
+// Two wetted parts (a bar above the water in mid-channel): both are counted and the
+// divided-flow warning is listed.
+TEST(Profile, DividedFlowCountsBothParts) {
+  KorwState st;
+  setup(st, false, 2, kN, kN, kN);
+  st.prtctl.LPRNT = 0;
+  start_profile(st, 0.0f, 104.0f, 500.0f);
+  Ground g;
+  g.pts = {{0, 110}, {10, 100}, {20, 100}, {30, 106}, {40, 100}, {50, 100}, {60, 110}};
+  g.stchl = 0;
+  g.stchr = 60;
+  load_section(st, 1.0f, g, 0, 0, 0);
+  ASSERT_EQ(run_section(st), 2);
+  // each part: trapezoid 10 ft bottom, 4 ft deep, sides 4 ft wide at the water line
+  const double part = 10 * 4 + 2 * 0.5 * 4 * 4;
+  EXPECT_NEAR(st.areas.ACH, 2 * part, 1e-3);
+  EXPECT_NEAR(st.topwid.TWCH, 2 * (10 + 4 + 4), 1e-3);
+  EXPECT_EQ(st.ctlflg.IDIVF, 1);
+  st.units.rewind(st.unitbl.IPRT);
+  std::string line, all;
+  while (st.units.read_record(st.unitbl.IPRT, line) == 0) all += line + "\n";
+  EXPECT_NE(all.find(" 3265 DIVIDED FLOW"), std::string::npos);
+}

@@ -268,7 +268,7 @@ TEST_F(Summary, NoPositiveJ3EntryPrintsOnlyTheHeaderAndNote) {
 TEST_F(Summary, J5StartSectionBeginsEveryTableThere) {
   results({{{100.0f, 1.0f, 1.0f, 1.0f}, {125.0f, 2.0f, 2.0f, 2.0f}, {150.0f, 3.0f, 3.0f, 3.0f}}});
   j3({38, 0, 38});
-  s_->seclst.NSLST = 0;
+  s_->secid.NJ5 = 0;
   s_->seclst.SLST[1] = 125.0f;
   SUMPO(*s_);
   auto l = body();

@@ -1,0 +1,128 @@
+// Loading the edited file (line size, backup copy, line ends, long lines) and writing it
+// back with FILE and SAVE.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "editor/tests/session.h"
+
+using namespace miro;
+using miro_test::Session;
+
+TEST(LoadAndWrite, RoundTripsKeepTheFile) {
+  struct Case {
+    const char* name;
+    std::string bytes, written;
+    int count;
+  } cases[] = {
+      {"LF", "T1 A\nX1 1\nEJ\n", "T1 A\nX1 1\nEJ\n", 3},
+      {"CR LF", "T1 A\r\nX1 1\r\nEJ\r\n", "T1 A\r\nX1 1\r\nEJ\r\n", 3},
+      {"no final line end", "T1 A\r\nEJ", "T1 A\r\nEJ\r\n", 2},
+      {"empty lines kept", "A\n\n\nB\n", "A\n\n\nB\n", 4},
+      {"trailing blanks dropped", "A   \n  \n", "A\n\n", 2},
+      {"empty file", "", "", 0},
+      {"lone CR LF line", "\r\n", "\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    std::string deck = s.dir.put("deck", c.bytes);
+    EXPECT_EQ(s.run({deck}, "SAVE\nFILE " + s.dir.path + "/copy\n"), 0);
+    EXPECT_TRUE(s.shows(kor::fline("(I6,' Lines read')", {c.count})));
+    EXPECT_EQ(s.dir.get("copy"), c.written);
+    EXPECT_EQ(s.dir.get("deck"), c.written);
+    EXPECT_EQ(s.dir.get("MIRO.BUP"), c.bytes);  // the copy as loaded, byte for byte
+  }
+}
+
+TEST(LoadAndWrite, LineSizeFromTheWholeFile) {
+  struct Case {
+    int longest_at;  // line number of the one long line
+    int longest;
+    const char* size_line;
+  } cases[] = {
+      {1, 80, "Line length set to  80 characters  "},
+      {150, 81, "Line length set to 132 characters  "},
+      {300, 133, "Line length set to 256 characters  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.longest);
+    Session s;
+    std::string bytes;
+    for (int i = 1; i <= 300; ++i)
+      bytes += (i == c.longest_at ? std::string(size_t(c.longest), 'L') : "X1 " + std::to_string(i)) + "\n";
+    std::string deck = s.dir.put("deck", bytes);
+    s.run({deck}, "FILE\n");
+    EXPECT_TRUE(s.shows(c.size_line));
+    EXPECT_FALSE(s.shows("--WARNING: CHARACTERS DETECTED BEYOND LENGTH  80"));
+    EXPECT_EQ(s.dir.get("deck"), bytes);  // no line cut
+  }
+}
+
+TEST(LoadAndWrite, LinesCutByAGivenSizeNeedConsent) {
+  Session s;
+  std::string bytes = "SHORT\n" + std::string(120, 'Z') + "\n";
+  std::string deck = s.dir.put("deck", bytes);
+  s.run({deck, "S=100"}, "FILE\nN\nSAVE " + s.dir.path + "/other\nFILE " + deck + "\ny\n");
+  EXPECT_TRUE(s.shows("--WARNING: CHARACTERS DETECTED BEYOND LENGTH 100"));
+  EXPECT_TRUE(s.shows("  LINES ARE TRUNCATED TO 100 CHARACTERS WITH S=100"));
+  EXPECT_TRUE(s.shows("  TO AVOID TRUNCATION, QUIT AND USE AN S VALUE LARGER THAN 100"));
+  EXPECT_TRUE(s.shows(" FILE NOT WRITTEN"));
+  // Another name is written without asking; the original only after "y".
+  EXPECT_EQ(s.dir.get("other"), "SHORT\n" + std::string(100, 'Z') + "\n");
+  EXPECT_EQ(s.dir.get("deck"), "SHORT\n" + std::string(100, 'Z') + "\n");
+  EXPECT_EQ(s.status, 0);
+}
+
+TEST(LoadAndWrite, SmallSizeMessages) {
+  Session s;
+  std::string deck = s.dir.put("deck", "ABCDEFGHIJKL\n");
+  s.run({deck, "S=10"}, "QUIT\n");
+  EXPECT_TRUE(s.shows("  LINES ARE TRUNCATED TO 10 CHARACTERS WITH S=10"));
+  EXPECT_EQ(s.dir.get("deck"), "ABCDEFGHIJKL\n");  // QUIT leaves the file alone
+}
+
+TEST(LoadAndWrite, FailedWritesLeaveTheFileAlone) {
+  Session s;
+  std::string deck = s.dir.put("deck", "A\nB\n");
+  s.run({deck}, "SAVE " + s.dir.path + "/nodir/out\nQUIT\n");
+  EXPECT_TRUE(s.shows("NEW FILE"));
+  bool msg = false;
+  for (const auto& l : s.lines())
+    msg |= l.rfind("CANNOT OPEN FILE, ERROR =", 0) == 0 && l.find(" FILE = ") != std::string::npos;
+  EXPECT_TRUE(msg);
+  EXPECT_EQ(s.dir.get("deck"), "A\nB\n");
+}
+
+TEST(LoadAndWrite, LinksModesAndNewFiles) {
+  Session s;
+  std::string real = s.dir.put("real", "A\n");
+  ::chmod(real.c_str(), 0640);
+  std::string link = s.dir.path + "/link";
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  s.run({link}, "SAVE\nSAVE " + s.dir.path + "/fresh\nQUIT\n");
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));  // the link still names the file
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(s.dir.get("real"), "A\n");
+  EXPECT_EQ(s.dir.get("fresh"), "A\n");
+  ASSERT_EQ(::stat((s.dir.path + "/MIRO.REC").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat((s.dir.path + "/MIRO.BUP").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(LoadAndWrite, NewFileStartsWithTheHeadAlone) {
+  Session s;
+  std::string deck = s.dir.path + "/new.dat";
+  s.run({deck}, "FILE\n");
+  EXPECT_TRUE(s.shows("New File"));
+  EXPECT_TRUE(s.shows("     0 LINES WRITTEN"));
+  EXPECT_EQ(s.dir.get("new.dat"), "");
+  EXPECT_EQ(s.dir.get("MIRO.REC").substr(0, 8), "NEW\n 80\n");
+}

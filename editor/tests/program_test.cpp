@@ -1,0 +1,107 @@
+// The built editor run on a deck with its commands from standard input.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "editor/tests/session.h"
+
+using miro_test::TempDir;
+
+namespace {
+
+std::string miro_binary() {
+  const char* b = std::getenv("KOR_BINARY_DIR");
+  return std::string(b ? b : KOR_BINARY_DIR) + "/editor/miro";
+}
+
+std::string source_dir() {
+  const char* s = std::getenv("KOR_SOURCE_DIR");
+  return s ? s : KOR_SOURCE_DIR;
+}
+
+// Runs miro in the directory with these arguments and standard input; returns the exit
+// status, the screen output in *err.
+int run_miro(const TempDir& d, const std::string& args, const std::string& input, std::string* err) {
+  d.put("stdin.txt", input);
+  std::string cmd = "cd '" + d.path + "' && KORSUP='" + d.path + "' '" + miro_binary() + "' " +
+                    args + " < stdin.txt 2> stderr.txt > stdout.txt";
+  int rc = std::system(cmd.c_str());
+  *err = d.get("stderr.txt");
+  EXPECT_EQ(d.get("stdout.txt"), "");  // the dialogue keeps off standard output
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+std::string example_deck() {
+  TempDir t;
+  std::ifstream f(source_dir() + "/examples/miro_deck.dat", std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST(MiroProgram, StatusStringsSaveAndFile) {
+  TempDir d;
+  std::string deck = example_deck();
+  ASSERT_FALSE(deck.empty());
+  d.put("deck.dat", deck);
+  std::string err;
+  int rc = run_miro(d, "deck.dat", "=\nX1 /TY 2/N/\n=X1\n\nSAVE copy.dat\nFILE deck.dat\n", &err);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(err,
+            "          *** MIRO ***                   \n"
+            "         November  1987                       \n"
+            "Line length set to  80 characters  \n"
+            "     9 Lines read\n"
+            "E>=\n"
+            "MIRO: Version 4.5.3         \n"
+            "In-core limit of   1800 lines\n"
+            "Remainder uses spill files\n"
+            "E>X1 /TY 2/N/\n"
+            "E>=X1\n"
+            " /TY 2/N/\n"
+            "E>\n"
+            " /TY 2/N/\n"
+            "E>SAVE copy.dat\n"
+            "NEW FILE\n"
+            "     9 LINES WRITTEN\n"
+            "FILE EDITED: copy.dat\n"
+            "E>FILE deck.dat\n"
+            "     9 LINES WRITTEN\n"
+            "FILE EDITED: deck.dat\n"
+            "OK\n");
+  EXPECT_EQ(d.get("copy.dat"), deck);
+  EXPECT_EQ(d.get("deck.dat"), deck);
+  EXPECT_EQ(d.get("MIRO.BUP"), deck);
+  EXPECT_EQ(d.get("MIRO.REC"),
+            "OLD\n 80\ndeck.dat\n=\nX1 /TY 2/N/\n=X1\n=X1\nSAVE copy.dat\nFILE deck.dat\n");
+}
+
+TEST(MiroProgram, EditsAndFilesADeck) {
+  TempDir d;
+  d.put("deck.dat", example_deck());
+  std::string err;
+  int rc = run_miro(d, "deck.dat", "N 3\nI NC    0.06    0.06   0.040     0.1     0.3\nN\nDE\nFILE\n",
+                    &err);
+  if (err.find("COMMAND NOT AVAILABLE YET") != std::string::npos)
+    GTEST_SKIP() << "the line-mode commands N, I and DE are not built in yet";
+  EXPECT_EQ(rc, 0);
+  std::string want = example_deck();
+  want.replace(want.find("NC    0.05"), 42, "NC    0.06    0.06   0.040     0.1     0.3");
+  EXPECT_EQ(d.get("deck.dat"), want);
+}
+
+TEST(MiroProgram, EndOfInputAndBadStart) {
+  TempDir d;
+  d.put("deck.dat", "A\n");
+  std::string err;
+  EXPECT_EQ(run_miro(d, "deck.dat", "", &err), 1);
+  EXPECT_NE(err.find(" END OF INPUT - THE FILE WAS NOT WRITTEN"), std::string::npos);
+  EXPECT_EQ(d.get("deck.dat"), "A\n");
+  EXPECT_EQ(run_miro(d, "deck.dat missing.cmd", "", &err), 1);
+  EXPECT_NE(err.find("UNABLE TO OPEN COMMAND INPUT FILE: missing.cmd"), std::string::npos);
+}
