@@ -217,7 +217,7 @@ struct SetLayout {
   int extra_value = -1;        // printed in the extra-card finding when >= 0
   // Called after the first card, before any continuation card is read (findings about the
   // first card come before those about the cards after it).
-  std::function<void(const std::vector<float>&)> after_first;
+  std::function<void(const std::vector<float>&)> after_first = nullptr;
 };
 struct SetRead {
   std::vector<float> vals;  // flat values, zeros where a card could not be read

@@ -20,8 +20,10 @@
 // Hooks, registered the same way and run when present (otherwise the built-in default or
 // nothing): TABSET (after start-up, TA and FR), ZONSHW ("=Z"), ACCDIR (accessory directory
 // and MIRO.TRM at start-up; sets ed.fil.accdir/trm/bup/rec/hlp/hpg and ed.flg.fsperm),
-// JRNHDR (journal header of a normal run), RCVHDR (journal header of a recovery run),
-// RCVEND (end of the replayed journal), FSEDIT (the full-screen editor: sets ed.cmd.line and
+// JRNOPN (opening MIRO.BUP and MIRO.REC at start-up of a normal run: sets ed.jrn.bup and
+// ed.jrn.handle), JRNHDR (journal header of a normal run), JRNEND (record of a clean end,
+// run by EDSTOP with status 0 while the journal is open), RPLNAM (FILE and SAVE met in
+// replay), RCVHDR (journal header of a recovery run), RCVEND (end of the replayed journal), FSEDIT (the full-screen editor: sets ed.cmd.line and
 // ed.cmd.fs_line = true to hand a command to line mode), CMFULL (FS command, also run once
 // when full screen is permanent and the prompt was just set up), TRMSUS and TRMRES (give
 // the terminal back around the shell escape).
@@ -215,6 +217,9 @@ class Editor {
   // Called with the routine name and flag before the dispatcher runs a command routine
   // (tests and traces).
   std::function<void(Editor&, std::string_view, bool)> on_dispatch;
+  // Called next; when it returns true it has handled the command itself and the routine is
+  // not run (tests of the dispatcher that must not depend on the commands built in).
+  std::function<bool(Editor&, std::string_view, bool)> intercept;
 
  private:
   std::map<std::type_index, std::shared_ptr<void>> ext_;

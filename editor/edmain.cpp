@@ -234,6 +234,15 @@ void JRNWRT(Editor& ed, std::string_view text) {
 // --- end of run --------------------------------------------------------------------------
 
 void EDSTOP(Editor& ed, int status, const std::string& message) {
+  static thread_local bool stopping = false;
+  if (status == 0 && !stopping && ed.jrn.handle >= 0) {  // the journal's clean-end record
+    stopping = true;
+    try {
+      run_routine(ed, "JRNEND");
+    } catch (...) {
+    }
+    stopping = false;
+  }
   close_cmdfile(ed);
   ed.store.close_spill();
   if (ed.jrn.handle >= 0) ::close(ed.jrn.handle);
@@ -458,7 +467,7 @@ void EDINIT(Editor& ed, const std::vector<std::string>& words) {
     }
     DOSCLS(h, st);
   }
-  if (!ed.flg.replay) {
+  if (!ed.flg.replay && !run_routine(ed, "JRNOPN")) {
     int st = 0;
     DOSCRP(ed.fil.bup, ed.jrn.bup, st);
     if (st != 0) open_failure(ed, "BACKUP", ed.fil.bup, st);
@@ -552,6 +561,7 @@ void not_available(Editor& ed, std::string_view word) {
 // Runs a routine of the table; says so when no file has registered it yet.
 bool call(Editor& ed, const char* routine, bool flag, std::string_view word) {
   if (ed.on_dispatch) ed.on_dispatch(ed, routine, flag);
+  if (ed.intercept && ed.intercept(ed, routine, flag)) return true;
   if (run_routine(ed, routine, flag)) return true;
   not_available(ed, word);
   return false;
@@ -627,7 +637,10 @@ void dispatch(Editor& ed) {
       break;
     case Act::File:
       ed.cmd.resume = false;
-      if (replay) break;
+      if (replay) {
+        run_routine(ed, "RPLNAM");
+        break;
+      }
       if (l.compare(0, 4, "FILE") != 0) {
         MSGOUT(ed, "The FILE command requires the 4 character word FILE");
         break;
@@ -638,7 +651,10 @@ void dispatch(Editor& ed) {
       }
       break;
     case Act::Save: {
-      if (replay) break;
+      if (replay) {
+        run_routine(ed, "RPLNAM");
+        break;
+      }
       if (l.compare(0, 4, "SAVE") != 0) {
         MSGOUT(ed, "The SAVE command requires the 4 character word SAVE");
         break;

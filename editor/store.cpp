@@ -15,6 +15,9 @@
 
 namespace miro {
 
+// An id that was never handed out leads back to the head instead of outside the table.
+static bool valid(LineId id, LineId next_id) { return id >= 1 && id < next_id; }
+
 SpillFile::~SpillFile() { close(); }
 
 void SpillFile::close() {
@@ -130,11 +133,16 @@ void LineStore::bring_record(int32_t r) {
 }
 
 void LineStore::GETLIN(std::string& text) {
+  if (!valid(access, next_id)) {
+    text.assign(size_t(s_), ' ');
+    return;
+  }
   bring_record(access / k_ + 1);
   text.assign(cache_.data() + (access % k_) * s_, size_t(s_));
 }
 
 void LineStore::PUTLIN(std::string_view text) {
+  if (!valid(access, next_id) || access == kHead) return;  // the head holds no text
   if (fullscreen && *fullscreen) modified = true;
   bring_record(access / k_ + 1);
   cache_dirty_ = true;
@@ -178,8 +186,8 @@ LineStore::Link& LineStore::link(LineId id) {
   return work_page_[size_t((id - 1) % kPageEntries)];
 }
 
-LineId LineStore::next(LineId id) { return link(id).succ; }
-LineId LineStore::prev(LineId id) { return link(id).prev; }
+LineId LineStore::next(LineId id) { return valid(id, next_id) ? link(id).succ : kHead; }
+LineId LineStore::prev(LineId id) { return valid(id, next_id) ? link(id).prev : kHead; }
 LineId LineStore::LNKNXT(LineId id) { return reverse && *reverse ? prev(id) : next(id); }
 LineId LineStore::LNKPRV(LineId id) { return reverse && *reverse ? next(id) : prev(id); }
 
@@ -249,7 +257,7 @@ void LineStore::LINNUM(int32_t& n) {
 
 int32_t LineStore::BLKCNT(LineId from, LineId to, bool& inside) {
   inside = false;
-  if (from == 0 || to == 0) return 0;
+  if (!valid(from, next_id) || !valid(to, next_id)) return 0;
   int32_t c = 0;
   LineId at = from;
   for (;;) {

@@ -146,6 +146,11 @@ Key FdKeys::get(bool wait) {
     pos_ = 0;
   }
   unsigned char b = static_cast<unsigned char>(buf_[pos_++]);
+  // A CR LF pair from a file or pipe is one line end, not a line and an empty line (which
+  // would repeat the command).
+  bool pair = b == '\n' && last_cr_;
+  last_cr_ = b == '\r';
+  if (pair) return get(wait);
   return Key{b == '\n' ? 13 : int(b), 0};
 }
 

@@ -101,6 +101,7 @@ class FdKeys : public KeySource {
   std::string buf_;
   size_t pos_ = 0;
   bool eof_ = false;
+  bool last_cr_ = false;
 };
 
 // A buffered output stream on a file descriptor (standard error in the program); the

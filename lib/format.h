@@ -162,6 +162,11 @@ std::vector<std::string> fwritev(std::string_view fmt, const A&... a) {
 }
 // The first (usually only) record of a write, for single-record formats.
 std::string fline(std::string_view fmt, const Items& items);
+template <class... A>
+std::string flinev(std::string_view fmt, const A&... a) {
+  std::vector<std::string> r = fwritev(fmt, a...);
+  return r.empty() ? std::string() : std::move(r.front());
+}
 
 // Convenience: read one or more records held in memory through a cached format.
 int fread(std::string_view fmt, std::span<const std::string> records,

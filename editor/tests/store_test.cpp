@@ -209,3 +209,24 @@ TEST(LineStore, PutKeepsFirstSCharacters) {
   st.GETLIN(t);
   EXPECT_EQ(t, "ab        ");
 }
+
+TEST(LineStore, IdsNeverHandedOutLeadToTheHead) {
+  LineStore st;
+  st.setup(80);
+  st.load_begin();
+  st.load_line("A");
+  st.load_end();
+  EXPECT_EQ(st.next(0), kHead);
+  EXPECT_EQ(st.prev(-5), kHead);
+  EXPECT_EQ(st.next(999), kHead);
+  bool inside;
+  EXPECT_EQ(st.BLKCNT(999, 2, inside), 0);
+  st.access = 999;
+  std::string t = "x";
+  st.GETLIN(t);
+  EXPECT_EQ(t, std::string(80, ' '));
+  st.PUTLIN("NOT STORED");
+  st.access = kHead;
+  st.PUTLIN("NOR HERE");
+  EXPECT_EQ(walk(st), (std::vector<std::string>{"A"}));
+}

@@ -536,6 +536,7 @@ TEST(FormatWrite, ItemsOfAnotherTypeAreConverted) {
   EXPECT_EQ(kor::fline("(I4)", Items{"ab"}), "****");
   EXPECT_EQ(kor::fline("(F6.1,E8.1)", Items{"ab", "cd"}), "**************");
   EXPECT_EQ(kor::fline("(L2)", Items{1}), " T");
+  EXPECT_EQ(kor::flinev("(A1,I3)", 'x', 7), "x  7");  // a char is an integer holding its code
 }
 
 TEST(FormatWrite, FormatWithoutDataDescriptorsIgnoresItems) {

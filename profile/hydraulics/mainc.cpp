@@ -22,7 +22,7 @@ constexpr int kLimits = 10;  // the limits step between labels 5/6 and 7
 void ineffective(const KorwState& st, float& left, float& right) {
   const ENCTRY& e = st.enctry;
   left = right = 0.0f;
-  if (e.ELLEA <= 0.0f && e.ELREA <= 0.0f) return;
+  if (e.IEARA == 0 && e.ELLEA <= 0.0f && e.ELREA <= 0.0f) return;
   left = e.ELLEA > 0.0f ? e.ELLEA : st.xsect.XLBEL;
   right = e.ELREA > 0.0f ? e.ELREA : st.xsect.RBEL;
 }

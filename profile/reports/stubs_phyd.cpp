@@ -33,16 +33,17 @@ void PRNOTE(KorwState& st, float& OLOSS, float Q, float S, float CORAR, float TO
   const FLOWS& f = st.flows;
   const AREAS& a = st.areas;
   const SUBWRK& w = st.subwrk;
-  st.units.writev(u, "(1X,F10.3,9F10.2)", st.secid.SECNO, t.CWSEL - st.xsect.ELMIN, t.CWSEL,
-                  shownCriws(st), st.wsvals.WSELK, t.EG, st.vheads.HV, st.wsvals.HL, OLOSS,
-                  st.xsect.XLBEL);
-  st.units.writev(u, "(1X,9F10.1,F10.2)", Q, f.QLOB, f.QCH, f.QROB, a.ALOB, a.ACH, a.AROB,
-                  st.rundat.VOL, st.rundat.TWA, st.xsect.RBEL);
-  st.units.writev(u, "(1X,4F10.2,4F10.3,2F10.2)", st.rundat.TIME, f.VLOB, f.VCH, f.VROB, w.XNLU,
-                  w.XNCHU, w.XNRU, st.rundat.WTN, st.xsect.ELMIN, w.SSTA);
-  st.units.writev(u, "(1X,F10.6,3F10.0,3I10,3F10.2,/,/)", S, st.reachl.XLOBL, st.reachl.XLCH,
-                  st.reachl.XLOBR, st.wsvals.ITRIL, st.critd.IDC, st.wsvals.ICOUNT, CORAR,
-                  TOPWID, w.ENDST);
+  // the four lines of the section block in one write
+  st.units.writev(u,
+                  "(1X,F10.3,9F10.2,/,1X,9F10.1,F10.2,/,1X,4F10.2,4F10.3,2F10.2,/,"
+                  "1X,F10.6,3F10.0,3I10,3F10.2,/,/)",
+                  st.secid.SECNO, t.CWSEL - st.xsect.ELMIN, t.CWSEL, shownCriws(st),
+                  st.wsvals.WSELK, t.EG, st.vheads.HV, st.wsvals.HL, OLOSS, st.xsect.XLBEL, Q,
+                  f.QLOB, f.QCH, f.QROB, a.ALOB, a.ACH, a.AROB, st.rundat.VOL, st.rundat.TWA,
+                  st.xsect.RBEL, st.rundat.TIME, f.VLOB, f.VCH, f.VROB, w.XNLU, w.XNCHU, w.XNRU,
+                  st.rundat.WTN, st.xsect.ELMIN, w.SSTA, S, st.reachl.XLOBL, st.reachl.XLCH,
+                  st.reachl.XLOBR, st.wsvals.ITRIL, st.critd.IDC, st.wsvals.ICOUNT, CORAR, TOPWID,
+                  w.ENDST);
 }
 
 void PLOTXS(KorwState& st) { st.reachl.CUMDS += st.reachl.XLCH; }

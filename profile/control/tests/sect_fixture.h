@@ -17,6 +17,7 @@
 #include "lib/units.h"
 #include "profile/control/blocks.h"
 #include "profile/control/cardio.h"
+#include "profile/control/tests/job_fixture.h"
 #include "profile/reports/pagehd.h"
 
 namespace korw::test {
@@ -25,15 +26,7 @@ namespace fs = std::filesystem;
 
 // A card image from an id and field texts, each right-justified in its field.
 inline std::string crd(const std::string& id, const std::vector<std::string>& f = {}) {
-  std::string c = id;
-  c.resize(2, ' ');
-  for (size_t k = 0; k < f.size() && k < 10; ++k) {
-    const size_t w = k == 0 ? 6 : 8;
-    std::string v = f[k];
-    if (v.size() < w) v = std::string(w - v.size(), ' ') + v;
-    c += v.substr(0, w);
-  }
-  return c;
+  return card(id, f);
 }
 
 class Sect {

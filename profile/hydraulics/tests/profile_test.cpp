@@ -292,13 +292,65 @@ TEST(Profile, DividedFlowCountsBothParts) {
   g.stchr = 60;
   load_section(st, 1.0f, g, 0, 0, 0);
   ASSERT_EQ(run_section(st), 2);
-  // each part: trapezoid 10 ft bottom, 4 ft deep, sides 4 ft wide at the water line
-  const double part = 10 * 4 + 2 * 0.5 * 4 * 4;
+  // each part 4 ft deep: outer side 1:1 (4 ft wide), 10 ft bottom, bar side 10:6 (6.67 ft)
+  const double bar = 4.0 * 10.0 / 6.0;
+  const double part = 0.5 * 4 * 4 + 10 * 4 + 0.5 * 4 * bar;
   EXPECT_NEAR(st.areas.ACH, 2 * part, 1e-3);
-  EXPECT_NEAR(st.topwid.TWCH, 2 * (10 + 4 + 4), 1e-3);
+  EXPECT_NEAR(st.topwid.TWCH, 2 * (4 + 10 + bar), 1e-3);
   EXPECT_EQ(st.ctlflg.IDIVF, 1);
   st.units.rewind(st.unitbl.IPRT);
   std::string line, all;
   while (st.units.read_record(st.unitbl.IPRT, line) == 0) all += line + "\n";
   EXPECT_NE(all.find(" 3265 DIVIDED FLOW"), std::string::npos);
+}
+
+// Ineffective overbank areas: below its elevation the left overbank carries nothing and the
+// wetted section starts at the left bank; the right overbank, under water above its
+// elevation, counts as usual.
+TEST(Profile, IneffectiveLeftOverbank) {
+  KorwState st;
+  setup(st, false, 2, 0.06f, 0.03f, 0.05f);
+  start_profile(st, 0.0f, 12.0f, 2000.0f);
+  Ground g;
+  g.pts = {{0, 14}, {10, 10}, {100, 10}, {110, 4}, {130, 4}, {140, 10}, {240, 10}, {250, 14}};
+  g.stchl = 100;
+  g.stchr = 140;
+  load_section(st, 1.0f, g, 0, 0, 0);
+  st.enctry.IEARA = 10;
+  st.enctry.ELLEA = 13.0f;
+  st.enctry.ELREA = 11.0f;
+  ASSERT_EQ(run_section(st), 2);
+  EXPECT_EQ(st.areas.ALOB, 0.0f);
+  EXPECT_EQ(st.flows.Q1LOB, 0.0f);
+  EXPECT_NEAR(st.areas.ACH, 260.0f, 1e-3);
+  EXPECT_NEAR(st.areas.AROB, 205.0f, 1e-3);
+  EXPECT_NEAR(st.subwrk.SSTA, 100.0f, 1e-4);
+  // the wall at the bank is not wetted perimeter: channel as in the plain section
+  const double Kc = 1.486 / 0.03 * 260.0 * std::pow(260.0 / (2 * std::sqrt(136.0) + 20), 2.0 / 3.0);
+  EXPECT_NEAR(st.flows.Q1CH * 100.0, Kc, 1e-3 * Kc);
+}
+
+// A supercritical run down a steep reach, started at critical depth, falls to the normal
+// depth (critical depth computed at every section, as the X1 set-up asks in such a run).
+TEST(Profile, SupercriticalRunReachesNormalDepth) {
+  const double yn = normal_depth(kQ, kB, kZ, kN, 0.02, 1.486);
+  const double yc = critical_depth(kQ, kB, kZ, 32.2);
+  KorwState st;
+  setup(st, false, 2, kN, kN, kN);
+  st.ctlflg.IDIR = 1;
+  st.ctlflg.IDCALL = 1;
+  start_profile(st, -1.0f, 205.0f, static_cast<float>(kQ));
+  for (int k = 0; k < 20; ++k) {
+    const float bed = 200.0f - 2.0f * k;
+    load_section(st, static_cast<float>(k + 1), trapezoid(20, 2, 15, bed), k ? 100 : 0,
+                 k ? 100 : 0, k ? 100 : 0);
+    ASSERT_EQ(run_section(st), 2) << k + 1;
+    const double y = st.trialv.CWSEL - bed;
+    if (k == 0) {
+      EXPECT_NEAR(y, yc, 0.05);
+    } else if (k >= 5) {
+      EXPECT_NEAR(y, yn, 0.02) << k + 1;
+    }
+    EXPECT_LE(y, st.wsvals.CRIWS - bed + 0.01) << k + 1;
+  }
 }

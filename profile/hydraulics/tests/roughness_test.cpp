@@ -96,3 +96,66 @@ TEST(Roughness, SteepBanksAreComposited) {
   EXPECT_EQ(st.nvals.NWTAB, 4);
   EXPECT_FLOAT_EQ(st.nvals.WSTN[1], 30.0f);
 }
+
+namespace {
+
+// First section of a profile at WSEL 105 in the trapezoid 20 ft, 2:1, bed 100.
+void trapfirst(KorwState& st) {
+  setup(st, false, 2, 0.03f, 0.03f, 0.03f);
+  start_profile(st, 0.0f, 105.0f, 800.0f);
+  load_section(st, 1.0f, trapezoid(20, 2, 15, 100), 0, 0, 0);
+}
+
+double kman(double n, double A, double P) { return 1.486 / n * A * std::pow(A / P, 2.0 / 3.0); }
+
+}  // namespace
+
+// n by station without compositing: the channel is cut into slices of constant n, each
+// segment going to the region its right end lies in.
+TEST(Roughness, ChannelSlicesOfAStationTable) {
+  KorwState st;
+  trapfirst(st);
+  st.wsvals.SUBDIV = 0.0f;
+  st.ntable.NNH = 2;
+  const float val[] = {0, 0.02f, 0.04f, 0.04f}, stn[] = {0, 40, 80, 100080};
+  for (int i = 1; i <= 3; ++i) {
+    st.nvals.VALN[i] = val[i];
+    st.nvals.STN[i] = stn[i];
+  }
+  ASSERT_EQ(run_section(st), 2);
+  const double side = std::sqrt(125.0);
+  const double K = kman(0.02, 25, side) + kman(0.04, 125, 20 + side);
+  EXPECT_NEAR(st.flows.Q1CH * 100.0, K, 1e-3 * K);
+}
+
+TEST(Roughness, ChannelNByElevation) {
+  KorwState st;
+  trapfirst(st);
+  st.ntable.NNV = 2;
+  st.nvals.ELN[1] = 100.0f;
+  st.nvals.VALN[1] = 0.05f;
+  st.nvals.ELN[2] = 110.0f;
+  st.nvals.VALN[2] = 0.03f;
+  ASSERT_EQ(run_section(st), 2);
+  EXPECT_NEAR(st.ntable.XNCH, 0.04f, 1e-6);
+  const double K = kman(0.04, tarea(20, 2, 5), tperim(20, 2, 5));
+  EXPECT_NEAR(st.flows.Q1CH * 100.0, K, 1e-3 * K);
+}
+
+// Under an ice cover the water flows below the ice bottom, the underside is wetted and the
+// n is the composite of ice and bed.
+TEST(Roughness, IceCoverReducesAreaAndCompositesN) {
+  KorwState st;
+  trapfirst(st);
+  st.icedat.IICE = 10;
+  st.icedat.SPGR = 0.9f;
+  st.icedat.ZITCH = 1.0f;
+  st.icedat.ZIN = 0.02f;
+  ASSERT_EQ(run_section(st), 2);
+  const double y = 4.1;  // ice bottom 104.1
+  const double A = tarea(20, 2, y), P = tperim(20, 2, y) + ttop(20, 2, y);
+  const double n = std::pow((std::pow(0.02, 1.5) + std::pow(0.03, 1.5)) / 2, 0.667);
+  EXPECT_NEAR(st.areas.ACH, A, 1e-2);
+  const double K = kman(n, A, P);
+  EXPECT_NEAR(st.flows.Q1CH * 100.0, K, 2e-3 * K);
+}

@@ -199,8 +199,8 @@ TEST(NextTrial, FiftyPercentClamp) {
   NXTRL(st);
   EXPECT_FLOAT_EQ(st.trialv.WSEL, 106.0f);
   EXPECT_EQ(st.wsvals.ICASE, 10);
-  st.wsvals.TRIAL = 2.0f;  // secant from (104 -> 120) and (106 -> 101)
-  st.trialv.CWSEL = 101.0f;
+  st.wsvals.TRIAL = 2.0f;  // secant through (104 -> 120) and (106 -> 130) points to 100
+  st.trialv.CWSEL = 130.0f;
   NXTRL(st);
   EXPECT_EQ(st.wsvals.ICASE, 10);
   EXPECT_FLOAT_EQ(st.trialv.WSEL, 103.0f);  // falling: half of the depth 6
