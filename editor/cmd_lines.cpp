@@ -201,9 +201,9 @@ std::string apply_template(std::string_view line, std::string_view tpl, int S) {
         continue;
       }
       size_t close = tpl.find(nx, size_t(j + 1));
-      if (close == std::string_view::npos) {
-        out += orig(j);
-        ++j;
+      if (close == std::string_view::npos) {  // no closing delimiter: nothing more
+        for (int c = j; c <= tl && c <= S; ++c) out += orig(c);
+        j = tl + 1;
         continue;
       }
       out += std::string(tpl.substr(size_t(j + 1), close - size_t(j + 1)));

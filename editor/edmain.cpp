@@ -581,6 +581,7 @@ static void shift_left(std::string& l) {
 void dispatch(Editor& ed) {
   std::string& l = ed.cmd.line;
   l.resize(kCmdLen, ' ');
+  ed.cmd.len = std::max(1, lnblnk(l));
   if (l[0] == '=') {
     CMSTAT(ed, false);
     return;

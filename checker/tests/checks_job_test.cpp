@@ -62,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
              {" - ERROR - J1 RECORD - NINV =    2 UNDEFINED VALUE", "",
               " - ERROR - J1 RECORD - IDIR =    3 UNDEFINED VALUE", "",
               " - ERROR - J1 RECORD - STRT =    -2.000 MAY NOT BE NEGATIVE", "",
-              " - ERROR - J1 RECORD - METRIC =    4 UNDEFINED VALUE", ""}},
+              " - ERROR - J1 RECORD - METRIC =    4 UNDEFINED VALUE", "",
+              // IDIR not 0: the first section needs its reach lengths
+              "   1000.000 - NOTE - X1 RECORD - XLOBL =     0.000 REACH LENGTH OMITTED", "",
+              "   1000.000 - NOTE - X1 RECORD - XLOBR =     0.000 REACH LENGTH OMITTED", "",
+              "   1000.000 - ERROR - X1 RECORD - XLCH =     0.000 FLOW SUPERCRITICAL -",
+              "                        CHANNEL REACH LENGTH MUST BE PROVIDED FOR FIRST XSEC", ""}},
         Case{"j1_no_q_no_wsel",
              deck({}, {card("J1", {}), kJ2}),
              {" - ERROR - J1 RECORD - Q AND INQ MAY NOT BOTH BE 0", "",
@@ -124,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
               " - ERROR - C RECORD - CNOS =  1200.000 DID NOT OCCUR ON ANY X1 RECORD", ""}},
         Case{"c_second_missing",
              deck({"C"}, {kJ1, kJ2}),
-             {" T1 CHECK", " - ERROR - SECOND C RECORD EXPECTED", ""}}),
+             {" - ERROR - SECOND C RECORD EXPECTED", ""}}),  // after the echo of T1
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 // Split-flow block: a weir reach between the two sections.
@@ -164,14 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"wc_order_and_low_weir",
              deck(sf({kTW, kWS, card("WC", {"0", "105", "20", "90", "10", "106"})}), {kJ1, kJ2}),
              {"   1000.000 - ERROR - WC RECORD - STA =    20.000 STATIONS MAY NOT DECREASE", "",
-              "   1100.000 - ERROR - WEIR DSSNO =  1000.000 USSNO =  1100.000MIN EL =      90.0",
+              "   1100.000 - ERROR - WEIR DSSNO =   1000.000 USSNO =   1100.000MIN EL =      90.0",
               "                      LESS THAN MIN DOWSTREAM XSEC EL =     100.0", ""}},
         Case{"cs_average_note",
              deck(sf({"TC", card("CS", {"2", "1000", "1100", "-1"}),
                       card("CR", {"100", "10", "200", "11"})}),
                   {kJ1, kJ2}),
              {"   1000.000 - NOTE - CS RECORD - CR RATING CURVE APPLIED AT AVERAGE OF",
-              "                   DSSNO AND USSNO =  1050.000", ""}},
+              "                    DSSNO AND USSNO =  1050.000", ""}},
         Case{"cs_equal_numbers",
              deck(sf({"TC", card("CS", {"2", "1000", "1000", "-1"}),
                       card("CR", {"100", "10", "200", "11"})}),
@@ -197,7 +202,9 @@ TEST(LaterProfile, RecordsOfTheFirstProfileOnly) {
         std::string("ER")})
     d.push_back(c);
   EXPECT_EQ(findings(d),
-            (Lines{" - ERROR - J1 RECORD - INQ =    2 FIELD ON QT RECORD REFERENCED BY INQ IS BLANK",
+            (Lines{"   1000.000 - NOTE - QT RECORD - NUMQ =    2 DOES NOT EQUAL NUMBER OF Q READ =   0",
+                   "", "   1000.000 - ERROR - J1 RECORD - INQ =    0 AND QT RECORD USED", "",
+                   " - ERROR - J1 RECORD - INQ =    2 FIELD ON QT RECORD REFERENCED BY INQ IS BLANK",
                    "", " - ERROR - FIRST XSEC - Q NOT SPECIFIED ON EITHER J1 OR QT RECORD", "",
                    " - ERROR - C RECORDS MAY NOT BE USED EXCEPT WITH FIRST PROFILE OF JOB", ""}));
 }

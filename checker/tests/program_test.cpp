@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Deck{"vetta_clean", "a deck in order: banner, listing, heading, title echoes only"},
         Deck{"vetta_ed_nolist", "ED with NO in columns 7-8: no banner, no listing"},
-        Deck{"vetta_order", "NC QT NC before X1 accepted; X3 then X2"},
+        Deck{"vetta_order", "NC QT NC before X1: both NC checked; X3 then X2"},
         Deck{"vetta_titles", "T1 after a section without EJ, T1 right after J1"},
         Deck{"vetta_after_er", "cards after ER are checked as if in place"},
         Deck{"vetta_sf_eof", "end of file inside a split-flow set"},

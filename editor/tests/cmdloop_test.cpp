@@ -70,13 +70,11 @@ TEST(CommandLoop, XAndYStrings) {
   std::string deck = s.dir.put("deck", "A\n");
   std::vector<Seen> seen;
   record(s, seen);
-  int star_calls = 0;
   s.run({deck},
-        "X2 /ty/n 2/\n=X2\nX2\nx2 3\nX3 /X2/\nX4\nX /\nX9 /TY/\nY /PL/\nY\nX5 ,TY,\nX5 *\nQUIT\n");
-  // X2 defined (not run), run once, then three times: 2 + 6 commands; Y once; the "*" run
-  // is ended after its fifth command by a failing command (which clears the flags).
+        "X2 /ty/n 2/\n=X2\nX2\nx2 3\nX3 /X2/\nX4\nX /\nX9 /TY/\nY /PL/\nY\nQUIT\n");
+  // X2 defined (not run), run once, then three times: 2 + 6 commands; then Y once.
   s.ed->intercept = nullptr;
-  ASSERT_GE(seen.size(), 9u);
+  ASSERT_EQ(seen.size(), 9u);
   EXPECT_EQ(seen[0].routine, "CMTYPE");
   EXPECT_EQ(seen[0].line, "TY");  // the keyword is upper-cased like a typed one
   EXPECT_EQ(seen[1].routine, "CMNEXT");
@@ -88,7 +86,6 @@ TEST(CommandLoop, XAndYStrings) {
   EXPECT_TRUE(s.shows("COMMAND NOT DEFINED"));
   EXPECT_TRUE(s.shows("NO COMMANDS FOUND FOLLOWING DELIMITER"));
   EXPECT_TRUE(s.shows("ILLEGAL COMMAND!"));
-  (void)star_calls;
 }
 
 TEST(CommandLoop, StarRepeatsUntilAFailureClearsTheFlags) {

@@ -26,6 +26,7 @@ std::string source_dir() {
 // status, the screen output in *err.
 int run_miro(const TempDir& d, const std::string& args, const std::string& input, std::string* err) {
   d.put("stdin.txt", input);
+  d.put("MIRO.TRM", miro_test::kTerminalFile);
   std::string cmd = "cd '" + d.path + "' && KORSUP='" + d.path + "' '" + miro_binary() + "' " +
                     args + " < stdin.txt 2> stderr.txt > stdout.txt";
   int rc = std::system(cmd.c_str());

@@ -35,6 +35,9 @@ struct TempDir {
   }
 };
 
+inline constexpr const char* kTerminalFile =
+    "** MIRO TERMINAL DEFINITION FILE **\nDIRECTORY \nCOLOR   0   0   0   0   0   0\n\n";
+
 struct Session {
   TempDir dir;
   miro::ScriptKeys keys;
@@ -44,6 +47,8 @@ struct Session {
   std::string stop_message;
 
   Session() {
+    // The accessory directory: KORSUP names it and a terminal definition file marks it.
+    dir.put("MIRO.TRM", kTerminalFile);
     ::setenv("KORSUP", dir.path.c_str(), 1);
     ed = std::make_unique<miro::Editor>(keys, out);
   }

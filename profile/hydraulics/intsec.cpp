@@ -12,6 +12,7 @@ namespace korw {
 void INTSEC(KorwState& st, float& RPREV, float& ELSTEP, float& Q) {
   INTCTL& ic = st.intctl;
   SECID& id = st.secid;
+  if (ic.NINT < 1) return;  // nothing to interpolate
   ic.KINT += 1;
   st.ctlflg.IEBAL = 10;
   const float K = static_cast<float>(ic.KINT);

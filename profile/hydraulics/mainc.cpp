@@ -285,7 +285,9 @@ void MAINC(KorwState& st) {
       }
 
       case 9:  // area and wetted perimeter of the segment
-        if (hasdeck(st)) {
+        // A level deck whose low chord stands at or above the water leaves the segment as
+        // it is; a deck in the water needs the bridge-deck geometry.
+        if (hasdeck(st) && (st.bridge.NRD > 0 || st.bridge.ELLC < t.WSEL)) {
           hnotyet(st, "BRIDGE DECK GEOMETRY (X2 ELLC/ELTRD, BT)");
           return;
         }

@@ -217,6 +217,9 @@ struct BadField {
   std::string message;  // on the console and in the listing
 };
 
+// Test listings name a case by its name alone.
+void PrintTo(const BadField& f, std::ostream* os) { *os << f.name; }
+
 class TextInNumericField : public ::testing::TestWithParam<BadField> {};
 
 TEST_P(TextInNumericField, EndsTheRunWithTheRecordAndColumns) {

@@ -22,6 +22,9 @@ struct ConvCase {
   std::vector<std::string> out;  // without the final ER card
 };
 
+// Test listings name a case by its name alone.
+void PrintTo(const ConvCase& c, std::ostream* os) { *os << c.name; }
+
 class Conversion : public ::testing::TestWithParam<ConvCase> {};
 
 TEST_P(Conversion, GivesTheFixedCards) {

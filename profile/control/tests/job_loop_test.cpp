@@ -93,6 +93,9 @@ struct NprofCase {
   bool too_large;                   // "1221 NUMBER PROFILES TOO LARGE"
 };
 
+// Test listings name a case by its name alone.
+void PrintTo(const NprofCase& c, std::ostream* os) { *os << c.name; }
+
 class NprofRules : public ::testing::TestWithParam<NprofCase> {};
 
 TEST_P(NprofRules, EndTheJobAsTheJ2RecordsSay) {
