@@ -9,25 +9,13 @@ namespace vetta::chk {
 
 namespace {
 
-// One state per checker run. The frame's program state has no room of its own for the
-// record checkers' values, so they are held here beside it, keyed by that state.
-std::map<const Vetta*, std::unique_ptr<CHKST>>& states() {
-  static std::map<const Vetta*, std::unique_ptr<CHKST>> s;
-  return s;
-}
-
-}  // namespace
-
-CHKST& state(Vetta& v) {
-  auto& s = states()[&v];
-  if (!s) s = std::make_unique<CHKST>();
-  return *s;
-}
-
+// The checkers' messages by key, filled by the checker files at start-up.
 std::map<std::string_view, const Message*>& msg_index() {
   static std::map<std::string_view, const Message*> m;
   return m;
 }
+
+}  // namespace
 
 RegisterMessages::RegisterMessages(std::span<const Message> msgs) {
   for (const Message& m : msgs) msg_index()[m.key] = &m;
@@ -38,14 +26,7 @@ const Message* find_msg(std::string_view key) {
   return it == msg_index().end() ? nullptr : it->second;
 }
 
-void reset_state(Vetta& v) { states()[&v] = std::make_unique<CHKST>(); }
-
-void begin_section_data(Vetta& v) {
-  CHKST& st = state(v);
-  if (!st.PENDING) return;
-  st.PENDING = false;
-  st.prof = PROFV{};
-}
+void reset_state(Vetta& v) { v.ext = std::make_shared<CHKST>(); }
 
 void emit(Vetta& v, Line form, const Message& m, const kor::Items& values) {
   const int unit = form.kind == Line::B ? kBufferUnit : kReportUnit;

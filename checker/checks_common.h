@@ -131,16 +131,12 @@ struct CHKST {
   JOBV job;
   PROFV prof;
   SECV sect;
-  bool PENDING = false;  // a J1 was met: the section data that follows starts afresh
 };
 
-// The checkers' state of this checker run.
-CHKST& state(Vetta& v);
-// Starts the checkers' state afresh (a new run on the same program state).
+// The checkers' state of this checker run (held in the program state's room for it).
+inline CHKST& state(Vetta& v) { return checker_blocks<CHKST>(v); }
+// Starts the checkers' state afresh.
 void reset_state(Vetta& v);
-// Called by every checker of the section data of a job: after a J1 whose profile turns out
-// to be the first of its job, the values of the previous job's section data are dropped.
-void begin_section_data(Vetta& v);
 
 // --- messages -------------------------------------------------------------------------
 

@@ -584,7 +584,6 @@ void WEIRCK(Vetta& v) {
   const float R = up ? s.XLCH : c.PXLCH;
   const float dlow = up ? c.PELMIN : s.ELMIN;
   const float limit = v.j1.METRIC == 1 ? 300.0f : 1000.0f;
-  std::array<float, 101> length{};  // scratch: the weir length of each set in this reach
   for (int32_t k = 1; k <= count_in(v.job.NSETS, 100); ++k) {
     const JOBV::FlowSetV& w = st.job.SETS[size_t(k)];
     bool checked = false;
@@ -610,7 +609,6 @@ void WEIRCK(Vetta& v) {
       len = R * (w.USSNO - L) / (U - L);
       checked = up;
     }
-    length[size_t(k)] = len;
     if (checked && len > limit) say2(v, J(), "WE.LENGTH", {w.DSSNO, w.USSNO, len});
   }
 }

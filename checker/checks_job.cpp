@@ -128,7 +128,6 @@ constexpr Rule kJ1Rules[] = {
 
 void J1CHK(Vetta& v) {
   CHKST& st = state(v);
-  st.PENDING = true;  // the section data of this profile, if any, starts afresh
   std::array<float, 10> F{};
   if (!fields(v, F)) return;
   const J1VAL& j = v.j1;
@@ -208,7 +207,6 @@ bool is_table_start(int32_t c) {
 }
 
 void J3CHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   if (v.prof.J3CNT > 0) say2(v, J(), "J3.ONE_SET");
   const SetRead r = read_set(v, {.id = "J3", .max_cards = 5, .capacity = 50, .extra_key = "J3.MAX"});
@@ -249,7 +247,6 @@ void J3CHK(Vetta& v) {
 }
 
 void J4CHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   if (v.prof.J4CNT > 0) say2(v, J(), "J4.ONE_SET");
   const SetRead r = read_set(
@@ -263,7 +260,6 @@ void J4CHK(Vetta& v) {
 }
 
 void J5CHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   if (v.prof.J5CNT > 0) say2(v, J(), "J5.ONE_SET");
   std::array<float, 10> F{};
@@ -458,7 +454,6 @@ void CRCHK(Vetta& v) { pairs_set(v, kCR); }
 
 void FPRCHK(Vetta& v) {
   CHKST& st = state(v);
-  st.PENDING = false;  // a later profile: the job's section data stay as they are
   const J1VAL& j = v.j1;
   const int32_t INQ = j.INQ;
   if (INQ < 2 || INQ > 20) {
@@ -489,6 +484,13 @@ void FPRCHK(Vetta& v) {
   if (v.job.JSCNT > 0) say2(v, J(), "FP.JS");
 }
 
+// The machine's block resets: the job's own values at every new-job entry, the values of
+// the section data when a first profile begins them.
+void NEWJOB(Vetta& v) { state(v).job = JOBV{}; }
+void FIRSTPROF(Vetta& v) { state(v).prof = PROFV{}; }
+
+const RegisterCheck kRegNewJob("NEWJOB", NEWJOB);
+const RegisterCheck kRegFirstProf("FIRSTPROF", FIRSTPROF);
 const RegisterCheck kRegC("C ", CCHK);
 const RegisterCheck kRegJ1("J1", J1CHK);
 const RegisterCheck kRegJ2("J2", J2CHK);

@@ -152,7 +152,6 @@ constexpr Rule kNCRules[] = {
 };
 
 void NCCHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   if (st.sect.NC) say2(v, B(), "NC.ONLY_ONE");
   st.sect.NC = true;
@@ -170,7 +169,6 @@ void NCCHK(Vetta& v) {
 // --- QT ---------------------------------------------------------------------------------
 
 void QTCHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   SECV& s = st.sect;
   auto& Q = v.prof.QSEC;
@@ -254,7 +252,6 @@ const Message kRoughExtra[] = {kNH.extra, kKH.extra, kNV.extra};
 const RegisterMessages kRegRough(kRoughExtra);
 
 void rough_set(Vetta& v, const RoughDesc& d) {
-  begin_section_data(v);
   CHKST& st = state(v);
   SECV& s = st.sect;
   if (s.*d.count > 0) emit(v, B(), d.repeat);
@@ -318,7 +315,6 @@ bool method_defined(int32_t m) {
 }
 
 void ETCHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   SECV& s = st.sect;
   if (s.ET) say2(v, B(), "ET.ONLY_ONE");
@@ -379,7 +375,6 @@ constexpr Rule kICRules[] = {
 };
 
 void ICCHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   if (st.sect.IC) say2(v, B(), "IC.ONLY_ONE");
   st.sect.IC = true;
@@ -415,7 +410,6 @@ constexpr Rule kSBRules2[] = {
 };
 
 void SBCHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   if (st.sect.SB) say2(v, B(), "SB.ONLY_ONE");
   st.sect.SB = true;
@@ -448,7 +442,6 @@ constexpr Rule kSCRules[] = {
 };
 
 void SCCHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   SECV& s = st.sect;
   if (s.SC) say2(v, B(), "SC.ONLY_ONE");
@@ -481,7 +474,6 @@ void SCCHK(Vetta& v) {
 // --- X1 ---------------------------------------------------------------------------------
 
 void X1CHK(Vetta& v) {
-  begin_section_data(v);
   CHKST& st = state(v);
   SECV& s = st.sect;
   CARRY& c = st.carry;

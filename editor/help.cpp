@@ -327,7 +327,8 @@ bool CRDHLP(Editor& ed, std::string_view line, int col, Screen& s, int row, int 
 std::string hv_tag(Editor& ed, std::string_view line, int col) {
   const CARD& c = find_card(ed, line);
   std::string id = upper(padded(line.substr(0, std::min<size_t>(2, line.size())), 2));
-  id.resize(size_t(std::max(1, lnblnk(id))));
+  id.resize(size_t(lnblnk(id)));
+  if (id.empty()) return id;
   int f = field_at(ed.tab.type[size_t(c.type)], col);
   if (f > 1) id += std::to_string(f - 1);
   return id;

@@ -178,7 +178,7 @@ void TRMRED(Editor& ed, bool& ok) {
     std::array<int32_t, 6> v{};
     kor::Targets t;
     for (auto& x : v) t.add(x);
-    if (kor::fread("(5X,6I4)", lines[2], t) == 0) {
+    if (kor::fread("(5X,6I4)", lines[2], t.view()) == 0) {
       for (size_t i = 0; i < 6; ++i) tr.col.num[i] = v[i];
       ok = true;
     }

@@ -69,11 +69,15 @@ TEST(Put, RewriteAppendAndEndOfFileLines) {
   Session s;
   std::string out = s.dir.path + "/PUT";
   std::string deck = lines({"A", "EOF..", "", "B", "C"});
-  Edit e = edit(deck, "N\nST\nG 4\nEN\nPUR " + out + "\nN\nST\nEN\nPU\nEXR\nPU\n", {}, &s);
+  Edit e = edit(deck, "N\nST\nG 4\nEN\nPUR " + out + "\nN\nST\nEN\nPU\n", {}, &s);
   // A blank line is written as one blank; the EOF.. line becomes an end-of-file mark.
   EXPECT_EQ(s.dir.get("PUT"), "A\n\x1a\n \nB\nC\n");
   EXPECT_TRUE(e.shows("NEW FILE"));
   EXPECT_TRUE(e.shows("     3 LINES WRITTEN TO " + out));
+  Session s2;
+  std::string out2 = s2.dir.put("PUT", "OLD\n");
+  edit(deck, "B\nST\nEN\nEXR " + out2 + "\nEX\n", {}, &s2);  // R rewrites, then appends
+  EXPECT_EQ(s2.dir.get("PUT"), "C\nC\n");
   EXPECT_TRUE(edit(deck, "N\nST\nEN\nPU\n").shows("NO FILE NAME SPECIFIED"));
   EXPECT_TRUE(edit(deck, "PU x\n").shows("BLOCK NOT DEFINED"));
 }

@@ -39,8 +39,10 @@ inline std::string lines(std::initializer_list<const char*> l) {
 
 inline Edit edit(const std::string& deck, const std::string& script,
                  std::vector<std::string> extra_words = {}, Session* keep = nullptr) {
-  Session local;
-  Session& s = keep ? *keep : local;
+  std::unique_ptr<Session> local;
+  if (!keep) local = std::make_unique<Session>();
+  Session& s = keep ? *keep : *local;
+  ::setenv("KORSUP", s.dir.path.c_str(), 1);
   std::string d = s.dir.put("deck", deck);
   std::vector<std::string> words{d};
   for (auto& w : extra_words) words.push_back(w);
