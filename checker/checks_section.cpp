@@ -759,7 +759,7 @@ void X5CHK(Vetta& v) {
   for (size_t i = 0; i < 19; ++i) s.X5V[i] = r.at(1 + i);
   if (!st.prof.X5USED) st.prof.X5FIRST = s.X5V;
   st.prof.X5USED = true;
-  const int32_t a = std::abs(s.NX5);
+  const int64_t a = std::llabs(int64_t(s.NX5));
   if (a == 0 || a > 19) say2(v, form, "X5.NX5", {s.NX5});
   if (a < 10 && r.cards == 2) say2(v, form, "X5.TWO", {s.NX5});
   if (a > 9 && r.cards == 1) say2(v, form, "X5.ONE", {s.NX5});
@@ -789,7 +789,7 @@ void BTCHK(Vetta& v) {
     s.RDEL[i] = r.at(2 + 3 * i);
     s.XLCEL[i] = r.at(3 + 3 * i);
   }
-  const int32_t a = std::abs(NRD);
+  const int64_t a = std::llabs(int64_t(NRD));
   if (a < 2 || a > 100) say2(v, form, "BT.NRD", {NRD});
   int32_t nst = 2;
   while (nst < 100 && s.RDST[size_t(nst)] != 0.0f) ++nst;
@@ -812,7 +812,7 @@ void BTCHK(Vetta& v) {
     if (s.XLCEL[k] > s.RDEL[k]) say2(v, form, "BT.XLCEL", {s.RDST[k], s.XLCEL[k], s.RDEL[k]});
   }
   s.NBT = nst;
-  const int32_t need = NRD >= 0 ? (3 * NRD + 1 + 9) / 10 : (a + 2) / 3;
+  const int64_t need = NRD >= 0 ? (3 * int64_t(NRD) + 1 + 9) / 10 : (a + 2) / 3;
   if (r.cards != need) say2(v, form, "BT.CARDS", {NRD});
 }
 

@@ -92,7 +92,8 @@ void CMINPT(Editor& ed, bool) {
     if (!read_more(ed, line, prompt)) return;
     if (ed.flg.replay) {
       if (lnblnk(line) == 3 && line.compare(0, 3, "$$$") == 0) return;
-      insert_after_current(ed, line.substr(0, size_t(S)));
+      std::string whole = replay_record(ed, line);
+      insert_after_current(ed, whole.substr(0, std::min(whole.size(), size_t(S))));
       continue;
     }
     if (is_end_mark(line)) {

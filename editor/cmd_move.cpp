@@ -200,7 +200,7 @@ void CMCSCL(Editor& ed, bool) {
 }
 
 void CMLNUM(Editor& ed, bool) {
-  bool off = ed.cmd.line.substr(2, 20).find("OFF") != std::string::npos;
+  bool off = upper(ed.cmd.line.substr(2, 20)).find("OFF") != std::string::npos;
   ed.set.line_numbers = !off;
   if (!off) ed.set.line_counter = line_number(ed, ed.store.current);
 }

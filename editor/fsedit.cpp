@@ -283,6 +283,13 @@ void FSPAGE(Editor& ed) {
   for (int r = 0; r < kWinRows; ++r) paint_row(ed, r);
   if (!fs.message.empty()) {
     VIDSTA(SCR(ed), padded(fs.message, kCols), C(ed).prompt, kCols, kPromptRow, 0);
+    fs.prompt_dirty = true;
+  } else if (fs.prompt_dirty) {
+    // The message or question is gone: clear the card-help rows, so that the next card
+    // help paints them again.
+    VIDFIL(SCR(ed), ' ', C(ed).text, 2 * kCols, kHelpRow, 0);
+    ed.ext<HELPDATA>().last_card.clear();
+    fs.prompt_dirty = false;
   }
   STATLN(ed);
   CURSET(SCR(ed), 0, fs.row, std::clamp(fs.col - 1 - fs.hscroll, 0, kCols - 1));
@@ -390,6 +397,7 @@ Key FSGKEY(Editor& ed, int& action) {
 // A line typed on the prompt row; Escape gives "-" (cancel).
 std::string prompt_line(Editor& ed, const std::string& prompt) {
   Screen& s = SCR(ed);
+  F(ed).prompt_dirty = true;
   std::string ans;
   for (;;) {
     std::string shown = prompt + ans;
@@ -647,6 +655,8 @@ void restore_deleted(Editor& ed) {
 void type_char(Editor& ed, int ch) {
   FSSTATE& fs = F(ed);
   const int S = S_of(ed);
+  // Control characters (Escape, Ctrl-letters) are not text unless SC asked for them.
+  if (ch < 32 && !ed.flg.ctltext) return;
   if (!fs.cur) open_line_below(ed);
   if (justify_active(ed)) {
     int a, b;
@@ -742,6 +752,7 @@ void save_or_file(Editor& ed, bool file) {
 
 void quit_prompt(Editor& ed) {
   Screen& s = SCR(ed);
+  F(ed).prompt_dirty = true;
   std::string p = "Press <ENTER> to quit, or R to resume edit: ";
   VIDSTA(s, padded(p, kCols), C(ed).prompt, kCols, kPromptRow, 0);
   CURSET(s, 0, kPromptRow, int(p.size()));
@@ -975,11 +986,17 @@ void FSEDIT(Editor& ed, bool) {
     bool ok;
     TRMRED(ed, ok);
   }
-  if (!fs.term_checked) {
+  if (!fs.term_checked && dynamic_cast<FdKeys*>(&ed.con.keys())) {
+    if (!::isatty(0) || !::isatty(2)) {
+      // Keys from a pipe or a file: the full screen would edit blind.
+      MSGOUT(ed, " FULL SCREEN NOT AVAILABLE - INPUT OR SCREEN IS NOT A TERMINAL");
+      ed.flg.fsperm = false;
+      return;
+    }
     fs.term_checked = true;
-    if (dynamic_cast<FdKeys*>(&ed.con.keys()) && ::isatty(0) && ::isatty(2))
-      fs.term = make_curses_term();
+    fs.term = make_curses_term();
   }
+  fs.term_checked = true;
   bool had_messages = ed.flg.fscmd && ed.flg.fs_msg_lines > 0;
   ed.flg.fscmd = false;
   ed.flg.fs_msg_lines = 0;

@@ -66,6 +66,7 @@ struct FSSTATE {
   std::vector<int> history;    // action codes not yet journaled
   bool card_pending = true;    // card help not yet shown for this line
   std::string message;         // one-line message on the prompt row
+  bool prompt_dirty = false;   // the prompt row holds a message or a question
   std::vector<Cell> before;    // the screen before full screen (FSEXIT)
   std::unique_ptr<FsTerm> term;
   bool term_checked = false;

@@ -38,7 +38,7 @@ bool read_line(int h, BFBLK& blk, std::string& line, size_t width = 80) {
 
 void file_state_line(Editor& ed, std::string_view what, const char* state,
                      const std::string& path) {
-  MSGOUT(ed, "THE " + std::string(what) + " " + state + " " + path);
+  MSGSCR(ed, "THE " + std::string(what) + " " + state + " " + path);
 }
 
 const char* kDefaultDesc =

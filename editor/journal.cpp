@@ -309,6 +309,13 @@ bool replay_read_ended(Editor& ed, const std::string& line) {
   return trimmed(line) == kReadEnd;
 }
 
+std::string replay_record(Editor& ed, const std::string& line) {
+  RecoveryState& rs = ed.ext<RecoveryState>();
+  if (!ed.flg.replay || !rs.active) return line;
+  size_t idx = current_record(ed, rs);
+  return idx == SIZE_MAX ? line : rs.records[idx];
+}
+
 void note_read_at_end(Editor& ed) {
   if (ed.flg.replay) ed.ext<RecoveryState>().in_read = true;
 }
@@ -349,12 +356,15 @@ void RCVEND(Editor& ed, bool) {
   ed.store.LINNUM(n);
   ed.set.line_counter = n;
   MSGOUT(ed, "Recovery Complete");
-  if (keep > rs.first) {
-    const std::string& last = rs.records[keep - 1];
-    if (last.compare(0, 2, "RC") != 0) {
-      MSGOUT(ed, "Last line entered:");
-      MSGOUT(ed, trimmed(last));
-    }
+  // The last line entered: the end record and the marks of the journal itself are passed
+  // over.
+  size_t last = keep;
+  while (last > rs.first && (rs.records[last - 1].compare(0, 4, "NOP ") == 0 ||
+                             rs.records[last - 1] == kReadEnd))
+    --last;
+  if (last > rs.first && rs.records[last - 1].compare(0, 2, "RC") != 0) {
+    MSGOUT(ed, "Last line entered:");
+    MSGOUT(ed, trimmed(rs.records[last - 1]));
   }
   MSGOUT(ed, "");
   if (ed.store.current == kHead) MSGOUT(ed, "TOF..");

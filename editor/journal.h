@@ -32,6 +32,9 @@ void CMRCVR(Editor& ed, bool = false);
 // For the commands that read lines (input mode, AL, continuation lines) in replay: true when
 // the line read is the mark that the input ended there in the run that wrote the journal.
 bool replay_read_ended(Editor& ed, const std::string& line);
+// In replay: the whole journal record just read (a command reads at most 250 columns of
+// it); otherwise the line itself.
+std::string replay_record(Editor& ed, const std::string& line);
 // Notes that the journal ended while a command was reading a line (before RCVEND), so that
 // the mark is written for a later replay.
 void note_read_at_end(Editor& ed);

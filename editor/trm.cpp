@@ -365,8 +365,7 @@ void PCSETU(Editor& ed, Screen& s, const std::function<void()>& show) {
       ed.fil.rec = new_rec;
       ed.fil.hlp = path + "MIRO.HLP";
       ed.fil.hpg = path + "MIRO.HPG";
-      ed.fil.trm = path + "MIRO.TRM";
-      tr.dir_given = true;
+      tr.dir_given = true;  // MIRO.TRM stays where the start-up finds it and names the place
     }
   }
   TRMWRT(ed, mode_changed, permanent);

@@ -44,6 +44,8 @@ void colour_attributes(COLORS& c);
 // KOREXE/SUP directory of the program, the program's own directory, its installed data
 // directory, the current directory. len: its length, 0 when not found.
 void SUPDIR(const std::string& name, std::string& dir, int& len);
+// The same for a program started from `prog` (its full path).
+void supdir_from(const std::string& name, const std::string& prog, std::string& dir, int& len);
 // The accessory directory and MIRO.TRM at start-up (the ACCDIR hook of the core).
 void ACCDIR(Editor& ed, bool = false);
 // TRMRED: reads the colours of MIRO.TRM (defaults when there is none).

@@ -65,9 +65,13 @@ struct Format::Impl {
   }
 
   // ---- execution ----
-  void write(std::span<const Item> items, std::vector<std::string>& out) const;
-  int read(const std::function<bool(std::string&)>& next, std::span<const Target> targets,
-           ReadError* err) const;
+  // Writes the records into out[used], out[used + 1], ... (reusing the strings already there,
+  // appending where there are none) and advances `used` past them.
+  void write(std::span<const Item> items, std::vector<std::string>& out, size_t& used) const;
+  // `next(rec)` points rec at the next record and returns false at end of file; the text
+  // must stay put until the following call.
+  template <class Next>
+  int read(Next&& next, std::span<const Target> targets, ReadError* err) const;
 };
 
 // ============================================================================================
@@ -896,11 +900,16 @@ struct Rec {
 // Writing
 // ============================================================================================
 
-void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& out) const {
+void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& out,
+                         size_t& used) const {
   auto new_record = [&](Rec& r) {
-    out.emplace_back();
-    out.back().reserve(width_hint);
-    r.s = &out.back();
+    if (used < out.size()) {
+      out[used].clear();
+    } else {
+      out.emplace_back();
+      out.back().reserve(width_hint);
+    }
+    r.s = &out[used++];
     r.pos = 0;
   };
   Rec rec;
@@ -1110,6 +1119,73 @@ std::string descriptor_text(const Op& op) {
   return std::string(b, n);
 }
 
+// m * 10**e10 (with the sign) when both m and the power of ten are exact in binary: then a
+// single IEEE multiplication or division rounds to nearest, as the full decimal conversion
+// does, at a fraction of its cost. False when the value is outside that range.
+bool exact_small(uint64_t m, long e10, bool neg, bool want_float, double& out, float& outf) {
+  if (want_float) {
+    static constexpr float kP10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (m > (uint64_t{1} << 24) || e10 < -10 || e10 > 10) return false;
+    float v = static_cast<float>(m);
+    v = e10 < 0 ? v / kP10f[-e10] : v * kP10f[e10];
+    outf = neg ? -v : v;
+    out = outf;
+  } else {
+    static constexpr double kP10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (m > (uint64_t{1} << 53) || e10 < -22 || e10 > 22) return false;
+    double v = static_cast<double>(m);
+    v = e10 < 0 ? v / kP10[-e10] : v * kP10[e10];
+    out = neg ? -v : v;
+    outf = static_cast<float>(out);
+  }
+  return true;
+}
+
+// The common card field in one pass: leading blanks, an optional sign, digits with at most
+// one point, trailing blanks, no exponent, short enough to convert exactly.
+// Returns false for anything else, which parse_real then decides; where both take a field
+// they give the same value.
+bool quick_real(const char* f, int w, int d, int scale, bool want_float, double& out,
+                float& outf) {
+  int j = 0;
+  while (j < w && f[j] == ' ') ++j;
+  if (j == w) {
+    out = 0;
+    outf = 0;
+    return true;
+  }
+  bool neg = false;
+  if (f[j] == '+' || f[j] == '-') neg = f[j++] == '-';
+  uint64_t m = 0;
+  int sig = 0, frac = 0, mant = 0;
+  bool point = false;
+  for (; j < w; ++j) {
+    const char c = f[j];
+    if (is_digit(c)) {
+      ++mant;
+      if (point) ++frac;
+      if (sig == 0 && c == '0') continue;  // leading zeros carry nothing
+      if (++sig > 19) return false;
+      m = m * 10 + static_cast<uint64_t>(c - '0');
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  for (; j < w; ++j)
+    if (f[j] != ' ') return false;  // an exponent, a blank inside the number, or not a number
+  if (sig == 0) {
+    out = (neg && mant > 0) ? -0.0 : 0.0;
+    outf = static_cast<float>(out);
+    return true;
+  }
+  return exact_small(m, -(point ? frac : d) - scale, neg, want_float, out, outf);
+}
+
 // Reads a real field: blanks ignored (or zeros after BZ), all blank is zero, an optional
 // sign, digits with an optional decimal point (none means the last d digits are decimals),
 // an optional exponent introduced by E, D, Q or a bare sign.
@@ -1141,6 +1217,7 @@ bool parse_real(const char* f, int w, int d, int scale, bool bz, bool want_float
   const int first = nd;
   int mant = 0, frac = 0;
   bool point = false;
+  uint64_t m = 0;  // the significant digits as an integer, while there are at most 19
   for (; j < n; ++j) {
     char c = s[j];
     if (is_digit(c)) {
@@ -1148,6 +1225,7 @@ bool parse_real(const char* f, int w, int d, int scale, bool bz, bool want_float
       if (point) ++frac;
       if (c == '0' && nd == first) continue;  // leading zeros carry nothing
       dig[nd++] = c;
+      if (nd - first <= 19) m = m * 10 + static_cast<uint64_t>(c - '0');
     } else if (c == '.' && !point) {
       point = true;
     } else {
@@ -1187,6 +1265,7 @@ bool parse_real(const char* f, int w, int d, int scale, bool bz, bool want_float
   }
   long e10 = ex - (point ? frac : d) - (has_exp ? 0 : scale);
   int sig = nd - first;
+  if (sig <= 19 && exact_small(m, e10, neg, want_float, out, outf)) return true;
   // Far outside the range of any float: decide without the library.
   if (e10 + sig < -400) {
     out = neg ? -0.0 : 0.0;
@@ -1196,7 +1275,7 @@ bool parse_real(const char* f, int w, int d, int scale, bool bz, bool want_float
   if (e10 + sig > 400) return false;
   int k = nd;
   dig[k++] = 'e';
-  k += std::snprintf(dig + k, 16, "%ld", e10);
+  k = static_cast<int>(std::to_chars(dig + k, dig + k + 16, e10).ptr - dig);
   if (want_float) {
     float v = 0;
     auto r = std::from_chars(dig, dig + k, v);
@@ -1258,13 +1337,13 @@ bool parse_logical(const char* f, int w, bool& out) {
 
 }  // namespace
 
-int Format::Impl::read(const std::function<bool(std::string&)>& next,
-                       std::span<const Target> targets, ReadError* err) const {
-  std::string rec;
+template <class Next>
+int Format::Impl::read(Next&& next, std::span<const Target> targets, ReadError* err) const {
+  std::string_view rec;
   if (!next(rec)) return -1;
   int recno = 1;
   size_t pos = 0;
-  std::array<int32_t, kMaxDepth + 1> count{};
+  std::array<int32_t, kMaxDepth + 1> count;  // set by each group's opening bracket
   int depth_now = 0;
   size_t ti = 0;
   const size_t n_t = targets.size();
@@ -1273,7 +1352,7 @@ int Format::Impl::read(const std::function<bool(std::string&)>& next,
   bool consumed = false;
   size_t pc = 0;
   const size_t n_ops = ops.size();
-  std::string field;  // the current field, padded with blanks to its width
+  char pad[kMaxWidth + 1];  // a field running past the end of the record, blank-filled
 
   for (;;) {
     if (pc == n_ops) {
@@ -1331,10 +1410,15 @@ int Format::Impl::read(const std::function<bool(std::string&)>& next,
       consumed = true;
       size_t w = op.w >= 0 ? static_cast<size_t>(op.w)
                            : (rec.size() > pos ? rec.size() - pos : 0);
-      field.assign(w, ' ');
-      if (pos < rec.size()) {
-        size_t take = std::min(w, rec.size() - pos);
-        std::memcpy(field.data(), rec.data() + pos, take);
+      // The field's w characters: in the record itself, or blank-padded where the record
+      // is short (then w is a written width, at most kMaxWidth).
+      const char* fp;
+      if (w > 0 && pos + w <= rec.size()) {
+        fp = rec.data() + pos;
+      } else {
+        std::memset(pad, ' ', w);
+        if (pos < rec.size()) std::memcpy(pad, rec.data() + pos, rec.size() - pos);
+        fp = pad;
       }
       const size_t first_col = pos + 1;
       pos += w;
@@ -1343,7 +1427,7 @@ int Format::Impl::read(const std::function<bool(std::string&)>& next,
           err->record = recno;
           err->first_col = static_cast<int>(first_col);
           err->last_col = static_cast<int>(first_col + w - 1);
-          err->field = field;
+          err->field.assign(fp, w);
           err->descriptor = descriptor_text(op);
         }
         return 1;
@@ -1351,7 +1435,7 @@ int Format::Impl::read(const std::function<bool(std::string&)>& next,
       const int iw = static_cast<int>(w);
 
       if (t.kind == Target::Kind::Text) {  // any descriptor: the field's characters
-        *static_cast<std::string*>(t.p) = field;
+        static_cast<std::string*>(t.p)->assign(fp, w);
         continue;
       }
       Code code = op.code;
@@ -1365,11 +1449,11 @@ int Format::Impl::read(const std::function<bool(std::string&)>& next,
           size_t len = t.kind == Target::Kind::Double ? 8 : 4;
           char b[8];
           std::memset(b, ' ', sizeof b);
-          if (w >= len) std::memcpy(b, field.data() + (w - len), len);
-          else std::memcpy(b, field.data(), w);
+          if (w >= len) std::memcpy(b, fp + (w - len), len);
+          else std::memcpy(b, fp, w);
           if (t.kind == Target::Kind::Logical) {
             bool v;
-            if (!parse_logical(field.data(), iw, v)) return fail();
+            if (!parse_logical(fp, iw, v)) return fail();
             *static_cast<bool*>(t.p) = v;
           } else {
             std::memcpy(t.p, b, len);
@@ -1378,7 +1462,7 @@ int Format::Impl::read(const std::function<bool(std::string&)>& next,
         }
         case Code::I: {
           int64_t v;
-          if (!parse_int(field.data(), iw, bz, v)) return fail();
+          if (!parse_int(fp, iw, bz, v)) return fail();
           switch (t.kind) {
             case Target::Kind::Int:
               if (v < INT32_MIN || v > INT32_MAX) return fail();
@@ -1393,7 +1477,7 @@ int Format::Impl::read(const std::function<bool(std::string&)>& next,
         }
         case Code::L: {
           bool v;
-          if (!parse_logical(field.data(), iw, v)) return fail();
+          if (!parse_logical(fp, iw, v)) return fail();
           switch (t.kind) {
             case Target::Kind::Logical: *static_cast<bool*>(t.p) = v; break;
             case Target::Kind::Int: *static_cast<int32_t*>(t.p) = v; break;
@@ -1406,8 +1490,9 @@ int Format::Impl::read(const std::function<bool(std::string&)>& next,
         default: {  // F, E, D
           double v;
           float vf;
-          if (!parse_real(field.data(), iw, op.d, scale, bz, t.kind == Target::Kind::Real, v,
-                          vf))
+          const bool want_float = t.kind == Target::Kind::Real;
+          if (!(!bz && quick_real(fp, iw, op.d, scale, want_float, v, vf)) &&
+              !parse_real(fp, iw, op.d, scale, bz, want_float, v, vf))
             return fail();
           switch (t.kind) {
             case Target::Kind::Real: *static_cast<float*>(t.p) = vf; break;
@@ -1443,18 +1528,51 @@ Format& Format::operator=(Format&&) noexcept = default;
 
 std::vector<std::string> Format::write(std::span<const Item> items) const {
   std::vector<std::string> out;
-  impl_->write(items, out);
+  size_t used = 0;
+  impl_->write(items, out, used);
   return out;
 }
 
 void Format::write(std::span<const Item> items, std::vector<std::string>& out) const {
-  out.clear();
-  impl_->write(items, out);
+  // The strings already in `out` are written over, so a caller that keeps one vector
+  // between writes does not allocate for every record.
+  size_t used = 0;
+  impl_->write(items, out, used);
+  out.resize(used);
 }
 
 int Format::read(const std::function<bool(std::string&)>& next, std::span<const Target> targets,
                  ReadError* err) const {
-  return impl_->read(next, targets, err);
+  std::string buf;  // handed back to `next` each time, as the caller's record buffer
+  auto pull = [&](std::string_view& rec) {
+    if (!next(buf)) return false;
+    rec = buf;
+    return true;
+  };
+  return impl_->read(pull, targets, err);
+}
+
+int Format::read(std::string_view record, std::span<const Target> targets,
+                 ReadError* err) const {
+  bool given = false;
+  auto pull = [&](std::string_view& rec) {
+    if (given) return false;
+    given = true;
+    rec = record;
+    return true;
+  };
+  return impl_->read(pull, targets, err);
+}
+
+int Format::read(std::span<const std::string> records, std::span<const Target> targets,
+                 ReadError* err) const {
+  size_t k = 0;
+  auto pull = [&](std::string_view& rec) {
+    if (k >= records.size()) return false;
+    rec = records[k++];
+    return true;
+  };
+  return impl_->read(pull, targets, err);
 }
 
 const std::string& Format::text() const { return impl_->text; }
@@ -1466,9 +1584,8 @@ struct TextHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-}  // namespace
-
-const Format& format_of(std::string_view text) {
+// The shared cache: every format parsed so far, kept for the program's life.
+const Format& format_cached(std::string_view text) {
   static std::mutex mu;
   static std::unordered_map<std::string, std::unique_ptr<Format>, TextHash, std::equal_to<>>
       cache;
@@ -1479,6 +1596,29 @@ const Format& format_of(std::string_view text) {
   const Format& ref = *f;
   cache.emplace(std::string(text), std::move(f));
   return ref;
+}
+
+}  // namespace
+
+const Format& format_of(std::string_view text) {
+  // Listing routines hand the same literal on every call, so a small table keyed by where
+  // the text lies answers most calls without hashing the text or taking the lock. The text
+  // itself is compared as well: a caller's buffer may hold another format the next time.
+  struct Seen {
+    const char* p = nullptr;
+    size_t n = 0;
+    const Format* f = nullptr;
+  };
+  constexpr int kBits = 9;
+  thread_local std::array<Seen, size_t{1} << kBits> seen;
+  const uint64_t a = reinterpret_cast<uintptr_t>(text.data()) ^ (uint64_t{text.size()} << 48);
+  Seen& s = seen[(a * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+  if (s.f && s.p == text.data() && s.n == text.size() &&
+      std::memcmp(s.f->text().data(), text.data(), text.size()) == 0)
+    return *s.f;
+  const Format& f = format_cached(text);
+  s = Seen{text.data(), text.size(), &f};
+  return f;
 }
 
 std::vector<std::string> fwrite(std::string_view fmt, std::span<const Item> items) {
@@ -1492,18 +1632,12 @@ std::string fline(std::string_view fmt, const Items& items) {
 
 int fread(std::string_view fmt, std::span<const std::string> records,
           std::span<const Target> targets, ReadError* err) {
-  size_t k = 0;
-  auto next = [&](std::string& r) {
-    if (k >= records.size()) return false;
-    r = records[k++];
-    return true;
-  };
-  return format_of(fmt).read(next, targets, err);
+  return format_of(fmt).read(records, targets, err);
 }
 
 int fread(std::string_view fmt, const std::string& record, std::span<const Target> targets,
           ReadError* err) {
-  return fread(fmt, std::span<const std::string>(&record, 1), targets, err);
+  return format_of(fmt).read(std::string_view(record), targets, err);
 }
 
 }  // namespace kor

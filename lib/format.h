@@ -128,12 +128,19 @@ class Format {
 
   // Writes the items and returns the records produced (without line ends).
   std::vector<std::string> write(std::span<const Item> items) const;
-  // The same into `out` (cleared first), for callers that keep one vector between writes.
+  // The same into `out` (which then holds just these records); a caller that keeps one vector
+  // between writes reuses its strings.
   void write(std::span<const Item> items, std::vector<std::string>& out) const;
 
   // Reads records through `next` (which returns false at end of file) into the targets.
   // Returns 0 on success, -1 at end of file, 1 on a field that is not a number (err filled).
   int read(const std::function<bool(std::string&)>& next, std::span<const Target> targets,
+           ReadError* err = nullptr) const;
+  // The same from records held in memory: one record (a format asking for a further record
+  // meets end of file), or several in order. The records are read where they lie.
+  int read(std::string_view record, std::span<const Target> targets,
+           ReadError* err = nullptr) const;
+  int read(std::span<const std::string> records, std::span<const Target> targets,
            ReadError* err = nullptr) const;
 
   const std::string& text() const;
@@ -144,6 +151,7 @@ class Format {
 };
 
 // The parsed format for this text, parsed on first use and cached for the program's life.
+// A routine called very often may keep the reference: static const Format& f = format_of(...).
 const Format& format_of(std::string_view text);
 
 // Convenience: write items through a cached format.

@@ -33,6 +33,7 @@ class Unit {
   bool at_end = false;  // the last read met the end of the file
   char* line = nullptr;  // getline buffer
   size_t line_cap = 0;
+  std::unique_ptr<char[]> iobuf;  // the stream's buffer; outlives the stream (see ~Unit)
 
   bool seekable() const { return kind == Kind::File || kind == Kind::Scratch; }
 
@@ -152,8 +153,11 @@ int Units::open(int unit, const OpenSpec& spec) {
     }
   }
   if (u->seekable()) {
-    // Sequential listings run to many thousand lines: give the stream a large buffer.
-    std::setvbuf(u->in, nullptr, _IOFBF, 1 << 16);
+    // Sequential listings run to many thousand lines: give the stream a large buffer. The C
+    // library would ignore the size without a buffer of our own and take one disk block.
+    constexpr size_t kBuf = size_t{1} << 16;
+    u->iobuf = std::make_unique<char[]>(kBuf);
+    std::setvbuf(u->in, u->iobuf.get(), _IOFBF, kBuf);
   }
   Unit* raw = u.get();
   units_[unit] = std::move(u);
@@ -327,6 +331,14 @@ int Units::write_record(int unit, std::string_view record) {
   int rc = prepare_write(u);
   if (rc) return rc;
   errno = 0;
+  if (u->kind == Unit::Kind::Console || u->kind == Unit::Kind::Device) {
+    // An unbuffered stream writes every call through at once: hand it the line whole.
+    thread_local std::string line;
+    line.assign(record);
+    line.push_back('\n');
+    if (std::fwrite(line.data(), 1, line.size(), u->out) != line.size()) return err_or(EIO);
+    return kIoOk;
+  }
   if (!record.empty() && std::fwrite(record.data(), 1, record.size(), u->out) != record.size())
     return err_or(EIO);
   if (std::fputc('\n', u->out) == EOF) return err_or(EIO);
@@ -383,7 +395,10 @@ int Units::read_record(int unit, std::string& record) {
 int Units::write(int unit, std::string_view fmt, std::span<const Item> items) {
   Unit* u = find(unit);
   if (!u) return kIoNotOpen;
-  for (const std::string& r : format_of(fmt).write(items)) {
+  // The records of one write, kept between calls so that their storage is reused.
+  thread_local std::vector<std::string> out;
+  format_of(fmt).write(items, out);
+  for (const std::string& r : out) {
     int rc = write_record(unit, r);
     if (rc) return rc;
   }

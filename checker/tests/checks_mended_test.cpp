@@ -68,6 +68,18 @@ TEST(SetLimits, CardsBeyondTheArrays) {
             (Lines{"   1000.000 - ERROR - GR RECORD - NOT MORE THAN 20 RECORDS PER XSEC"}));
 }
 
+// Counts far beyond the integer range: the card count the BT set needs is still worked out.
+TEST(SetLimits, HugeCounts) {
+  const std::string j1 = card("J1", {"", "", "", "", "", "", "", "1000", "100"});
+  const Lines got = findings(deck(j1, {kJ2, kNC, kX1, card("BT", {"1e30", "0", "115", "112"}),
+                                       card("X5", {"-1e30"}), kGR, kX1b}));
+  EXPECT_EQ(with("NRD", got),
+            (Lines{"   1000.000 - ERROR - BT RECORD - NRD =***** OUTSIDE TEST RANGE",
+                   "   1000.000 - ERROR - BT RECORD - NRD =***** DOES NOT EQUAL NUMBER OF",
+                   "   1000.000 - ERROR - NUMBER OF BT RECORDS WILL NOT CONTAIN NRD = *****"}));
+  EXPECT_EQ(with("NX5", got), (Lines{"   1000.000 - ERROR - X5 RECORD - NX5 =***** OUTSIDE TEST RANGE"}));
+}
+
 // A split-flow weir whose reach has the same number at both ends: no length is divided out.
 TEST(Weir, ReachWithEqualNumbers) {
   const std::string j1 = card("J1", {"", "", "", "", "", "", "", "1000", "100"});

@@ -152,3 +152,30 @@ TEST(ColumnCommands, RemoveDuplicateMoveSet) {
   // A count treats that many lines.
   EXPECT_EQ(edit(kDeck, "N\nCS 1 # *\n").text, lines({"#BCDEFGHIJ", "#LMNOPQRST", "#VWXYZ"}));
 }
+
+TEST(Robustness, GarbledOperandsOnlyGiveMessages) {
+  // Every command of these families with operands made of delimiters, signs, quotes, digits
+  // and blanks: each ends with a message or an edit, the run goes on to FILE.
+  const char* keys[] = {"N", "U", "G", "TY", "L", "LE", "LW", "F", "FE", "C", "CW", "A", "BE",
+                        "Z", "DW", "DE", "R", "O", "CU", "SP", "CR", "CD", "CM", "CS", "TR",
+                        "ST", "EN", "DU", "MO", "RE", "TA", "TC", "TE", "JU", "FR", "FN", "CL"};
+  const char pieces[] = "/'\"-*+,<> 0123456789AOR=#@%?";
+  unsigned x = 12345;
+  auto rnd = [&](unsigned n) {
+    x = x * 1103515245u + 12345u;
+    return (x >> 16) % n;
+  };
+  std::string script;
+  for (int i = 0; i < 400; ++i) {
+    std::string l = keys[rnd(sizeof keys / sizeof keys[0])];
+    l += ' ';
+    int n = int(rnd(14));
+    for (int j = 0; j < n; ++j) l += pieces[rnd(sizeof pieces - 1)];
+    if (l.rfind("FR", 0) == 0 || l.rfind("FN", 0) == 0) l = "FR OFF";
+    script += l + "\n";
+    if (l.rfind("R ", 0) == 0 || l.rfind("O ", 0) == 0) script += "\n";  // a continuation
+  }
+  Edit e = edit(kDeck, script);
+  EXPECT_EQ(e.status, 0);
+  EXPECT_GT(e.out.size(), 400u);
+}

@@ -179,6 +179,36 @@ TEST(FsEdit, MarkingAndDeletion) {
   EXPECT_EQ(s.at(1, 4).attr, c.text);
 }
 
+TEST(FsEdit, DeletionStaysInsideTheFieldWithDataJustify) {
+  Fs fs("X112345612345678\n");
+  for (const char* f : {"MIRO.HPG", "KORW.HCD"}) {
+    std::ifstream in(std::string(KOR_SOURCE_DIR) + "/editor/data/" + f, std::ios::binary);
+    std::stringstream b;
+    b << in.rdbuf();
+    fs.dir.put(f, b.str());
+  }
+  fs.keys.q.push("HP KORW\nFS\n");
+  fs.keys.q.push(Right + Right + Right + Right + Right);
+  fs.keys.q.push_key(Key{kNoKey, kNoKey});  // card help: the X1 layout, a numeric field
+  fs.keys.q.push(Del + Right + Right + Right + Right + Right + Del + F10 + "FILE\n");
+  EXPECT_EQ(fs.run(""), 0);
+  EXPECT_EQ(fs.file(), "X1123   12345678\n");
+}
+
+TEST(FsEdit, KeypadWithNumLockOnAndOff) {
+  for (bool num : {false, true}) {
+    Fs fs("ABC\nDEF\n");
+    fs.ed->con.locks.num = num;
+    fs.keys.q.push("FS\n" + Down);
+    fs.keys.q.push_key(Key{'8', 72});  // keypad 8
+    fs.keys.q.push(Snap + F10 + "FILE\n");
+    EXPECT_EQ(fs.run(""), 0);
+    EXPECT_EQ(fs.file(), num ? "ABC\n8EF\n" : "ABC\nDEF\n");
+    EXPECT_EQ(fs.snap(0).cur_row, num ? 2 : 1);
+    EXPECT_EQ(fs.snap(0).row_text(kStatusRow).find("Num-Lk") != std::string::npos, num);
+  }
+}
+
 TEST(FsEdit, DeleteLineRestoreAndReset) {
   Fs fs(kDeck);
   // F3 then F2 puts line 2 back; typing on line 3 then F2 resets it; F3 on ER deletes it.
@@ -241,6 +271,16 @@ TEST(FsEdit, InsertLineModeAndEnterAtTheEnd) {
   EXPECT_TRUE(has("RC I     2 X"));
   EXPECT_TRUE(has("RC I     4 Y"));
   EXPECT_TRUE(has("RC I     3 Z"));
+}
+
+TEST(FsEdit, NewFileOpensALineWhenTyping) {
+  Fs fs("");
+  std::string name = fs.dir.path + "/new.dat";
+  std::string keys = "FS\n" + Snap + "AB\rCD" + F10 + "FILE\n";
+  EXPECT_EQ(fs.run(keys, {name}), 0);
+  EXPECT_EQ(row(fs.snap(0), 0), "TOF..");
+  EXPECT_EQ(row(fs.snap(0), 1), "EOT..");
+  EXPECT_EQ(fs.dir.get("new.dat"), "AB\nCD\n");
 }
 
 TEST(FsEdit, SaveFileAndQuitPrompts) {
@@ -313,9 +353,11 @@ TEST(FsEdit, NumericFieldsWithDataJustifyAndCardHelp) {
   fs.keys.q.push_key(pause);
   fs.keys.q.push("x" + Snap + "7" + Down);
   fs.keys.q.push_key(pause);
-  fs.keys.q.push(Snap + F10 + "FILE\n");
+  // Tab goes to the last column of the next numeric field; Shift-F3 blanks the field.
+  fs.keys.q.push(Snap + Home + "\t" + Snap + "\t" + "9" + Home + "\t" + K(86) + F10 + "FILE\n");
   EXPECT_EQ(fs.run(""), 0);
-  EXPECT_EQ(fs.file(), "X1 7.0     3\nGR 10 0\n");
+  EXPECT_EQ(fs.file(), "X1         3   9\nGR 10 0\n");
+  EXPECT_EQ(fs.snap(2).cur_col, 7);  // column 8: end of field 1
   const Screen& s0 = fs.snap(0);
   EXPECT_EQ(row(s0, kHelpRow).substr(0, 20), "X1 SECNO NUMST   STC");
   EXPECT_EQ(row(s0, kPromptRow), "- Numeric data ONLY!");

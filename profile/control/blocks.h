@@ -423,6 +423,7 @@ struct INTCTL {
   int32_t NRDSV = 0;    // saved NRD of the given section
   float ELLCSV = 0.0f;  // saved ELLC
   float ELTRSV = 0.0f;  // saved ELTRD
+  int32_t CASESV = 0;   // note flags of the given section when its interpolation began (phyd2)
 };
 
 // Encroachment.
@@ -612,6 +613,10 @@ struct RESBUF {
   Arr2<float, 4, kMaxSecs> RES{};  // per-section results RES[1..4][1..800]
   Arr1<float, 82> CUR{};           // current-section result area
   int32_t NOXEC = 800;
+  Arr1<float, kNvar> LSTREC{};     // last results record written to TAPE95 (pres)
+  int32_t LSTSEQ = -1;             // its section sequence number ISECN, -1 none (pres)
+  int32_t LSTPRF = -1;             // its profile counter JQCON (pres)
+  int32_t IBRSEQ = -100;           // sequence number of the last section with X2 IBRID > 0 (pres)
 };
 
 struct RESARR {
@@ -654,6 +659,12 @@ struct FLODAT {
   Arr1<float, kMaxPts> FDST{};  // per point: station
   Arr1<float, kMaxPts> FDKN{};  // per point: conveyance * n
   int32_t NFDCH = 0;            // channel points in the table
+  Arr1<float, kMaxPts> FDDEP{}; // per slice: mean depth (area / width) (pres)
+  Arr2<float, 18, 6> FDSL{};    // stored channel slices [row][station, area, velocity, K, top width, n] (pres)
+  int32_t NFDSL = 0;            // rows of the stored-slice table (pres)
+  int32_t NFDQ = 0;             // strips (overbank strips and channel slices) carrying flow (pres)
+  float FDSLW = 0.0f;           // open channel slice: top width (pres)
+  float FDSLS = 0.0f;           // open channel slice: station of its right end (pres)
 };
 
 // Sub-section working values.
@@ -699,6 +710,26 @@ struct SUBWRK {
   float XNRU = 0.0f;    // n of the right overbank kept for the results record
   int32_t NDIVP = 0;    // wetted parts of the section in this trial
   int32_t KBELOW = 0;   // raises of a trial below the lowest point under critical control (phyd)
+  float HWALL = 0.0f;   // wetted height of a steep wall at a bank or section end (phyd2)
+  int32_t IWFACE = 0;   // subsection the steep wall faces: 1 left, 2 channel, 3 right (phyd2)
+  int32_t IWFWD = 0;    // the steep wall falls to the right (faces the next segment) (phyd2)
+  float HPENDL = 0.0f;  // wall height waiting for the next left-overbank strip (phyd2)
+  float HPENDR = 0.0f;  // wall height waiting for the next right-overbank strip (phyd2)
+  float HPENDC = 0.0f;  // wall height waiting for the next channel slice (phyd2)
+  float LSA = 0.0f;     // last overbank strip of this wetted part: area (phyd2)
+  float LSP = 0.0f;     // last overbank strip: wetted perimeter (phyd2)
+  float LSV = 0.0f;     // last overbank strip: n or KS as given (phyd2)
+  float LSK = 0.0f;     // last overbank strip: conveyance (phyd2)
+  float LSR = 0.0f;     // last overbank strip: R^(2/3) taken from A/P (1) or fixed (0) (phyd2)
+  int32_t LSIDE = 0;    // last overbank strip: side 1 or 3, 0 none (phyd2)
+  int32_t LSIP = 0;     // last overbank strip: point index (phyd2)
+  float LSN = 0.0f;     // last overbank strip: n used (phyd2)
+  float LCA = 0.0f;     // last closed channel slice: area (phyd2)
+  float LCP = 0.0f;     // last closed channel slice: wetted perimeter (phyd2)
+  float LCK = 0.0f;     // last closed channel slice: conveyance (phyd2)
+  int32_t LCREG = 0;    // last closed channel slice: region, 0 none (phyd2)
+  int32_t LCIP = 0;     // last closed channel slice: point index (phyd2)
+  float LCN = 0.0f;     // last closed channel slice: n used (phyd2)
 };
 
 // Listing page control: line count, page number and run date and time.

@@ -60,29 +60,46 @@ bool card_blank(std::string_view card, int k) {
 }
 
 float CARDF(KorwState& st, std::string_view card, int k, int32_t recno) {
-  const std::string t = card_text(card, k);
+  // Called for every field of every card: the formats are looked up once, and the field is
+  // read where it lies in the card (a card cut short reads as blanks).
+  static const kor::Format& f6 = kor::format_of("(F6.0)");
+  static const kor::Format& f8 = kor::format_of("(F8.0)");
+  int first = 0, last = 0;
+  field_cols(k, first, last);
+  const std::string_view t = static_cast<int>(card.size()) >= first
+                                 ? card.substr(first - 1, last - first + 1)
+                                 : std::string_view();
   float v = 0.0f;
   kor::Target tg(v);
-  const int rc = kor::fread(k <= 1 ? "(F6.0)" : "(F8.0)", t, std::span<const kor::Target>(&tg, 1));
+  const int rc = (k <= 1 ? f6 : f8).read(t, std::span<const kor::Target>(&tg, 1));
   if (rc > 0) CARDER(st, card, k, recno);
   return rc == 0 ? v : 0.0f;
+}
+
+void CARDCN(KorwState& st, const CardImage& c, CardFields& F) {
+  // The ten fields in one pass over the card; a field that is not a number is named by
+  // the columns the read stopped at.
+  static const kor::Format& fields = kor::format_of("(2X,F6.0,9F8.0)");
+  const kor::Target tg[10] = {F[0], F[1], F[2], F[3], F[4], F[5], F[6], F[7], F[8], F[9]};
+  kor::ReadError err;
+  if (fields.read(std::string_view(c.text), tg, &err) > 0) {
+    const int k = err.first_col <= 8 ? 1 : (err.first_col + 7) / 8;
+    CARDER(st, c.text, k, c.recno);
+  }
 }
 
 void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F) {
   id = c.text.substr(0, 2);
   id.resize(2, ' ');
-  for (int k = 1; k <= 10; ++k) F[k - 1] = CARDF(st, c.text, k, c.recno);
-}
-
-void CARDCN(KorwState& st, const CardImage& c, CardFields& F) {
-  for (int k = 1; k <= 10; ++k) F[k - 1] = CARDF(st, c.text, k, c.recno);
+  CARDCN(st, c, F);
 }
 
 int RDCARD(KorwState& st, int unit, CardImage& c) {
-  std::string rec;
+  thread_local std::string rec;  // one buffer for every card read
   const int rc = st.units.read_record(unit, rec);
   if (rc != kor::kIoOk) return kor::kIoEnd;
-  c.text = card80(rec);
+  c.text.assign(rec, 0, std::min<size_t>(80, rec.size()));
+  c.text.resize(80, ' ');
   if (unit == unit91(st)) {
     const int32_t i = st.cardim.IREC91++;
     c.recno = i >= 0 && i < static_cast<int32_t>(st.cardim.NREC91.size()) ? st.cardim.NREC91[i] : 0;

@@ -38,6 +38,139 @@ float groundat(const XSECT& x, int n, float s) {
   return x.EL[n];
 }
 
+// Subsection of the water that lies against the face of a wall whose foot stands at station
+// s: the water right of s when the wall falls to the right, else the water left of s.
+int faceside(const XSECT& x, float s, bool fwd) {
+  if (fwd) {
+    if (s < x.STCHL - 1.0e-4f) return 1;
+    if (s < x.STCHR - 1.0e-4f) return 2;
+    return 3;
+  }
+  if (s <= x.STCHL + 1.0e-4f) return 1;
+  if (s <= x.STCHR + 1.0e-4f) return 2;
+  return 3;
+}
+
+// A segment steeper than 10 vertical to 1 horizontal, wetted higher than 0.01, at a bank
+// station or at an end of the section is a wall: its wetted height belongs to the perimeter
+// of the water it faces. `top` is the water surface (or the ice bottom) over the segment.
+void wallchk(KorwState& st, float top) {
+  SUBWRK& w = st.subwrk;
+  const XSECT& x = st.xsect;
+  w.HWALL = 0.0f;
+  w.IWFACE = 0;
+  w.IWFWD = 0;
+  const float W = std::max(w.ST - w.XST, 0.0f);
+  const float dz = std::fabs(w.ELEV - w.XEL);
+  if (dz / (W + 0.0001f) < 10.0f) return;
+  const float h = std::min(std::max(w.XEL, w.ELEV), top) - std::min(w.XEL, w.ELEV);
+  if (h <= 0.01f) return;
+  const int n = st.secid.NUMST;
+  const bool atbank = NEAREQ(w.XST, x.STCHL, 1.0e-4f) || NEAREQ(w.ST, x.STCHL, 1.0e-4f) ||
+                      NEAREQ(w.XST, x.STCHR, 1.0e-4f) || NEAREQ(w.ST, x.STCHR, 1.0e-4f);
+  const bool atend = n >= 3 && (w.ST <= x.STA[2] + 1.0e-4f || w.XST >= x.STA[n - 1] - 1.0e-4f);
+  if (!atbank && !atend) return;
+  const bool fwd = w.ELEV < w.XEL;
+  w.HWALL = h;
+  w.IWFWD = fwd ? 1 : 0;
+  w.IWFACE = faceside(x, fwd ? w.ST : w.XST, fwd);
+}
+
+// Conveyance of an overbank strip of area A, R^(2/3) R23 and roughness v as given (n, or KS
+// with a KH table); nused returns the n taken, sv the strip value.
+float stripk(KorwState& st, int side, float v, float A, float R23, float& nused, float& sv) {
+  float n = v;
+  if (st.nvals.NWTAB > 0 && st.nvals.KWTAB) n = KSTON(v, R23, st.phycon.XMANC, st.phycon.METRIC);
+  n = icen(st, n, side);
+  if (n <= 0.0f) {
+    sv = STRIPV(st, n, R23);
+    n = 0.001f;
+  } else {
+    sv = 0.01f * st.phycon.XMANC / n * R23;
+  }
+  nused = n;
+  return sv * A;
+}
+
+// Conveyance of a channel slice of region reg with area A and wetted perimeter P.
+float slicek(KorwState& st, int32_t reg, float A, float P, float& nused) {
+  const float R23 = r23of(A, P);
+  float n = st.nvals.WVAL[std::clamp(reg, 1, 23)];
+  if (st.nvals.KWTAB) n = KSTON(n, R23, st.phycon.XMANC, st.phycon.METRIC);
+  n = icen(st, n, 2);
+  if (n <= 0.0f) n = 0.001f;
+  nused = n;
+  return 0.01f * st.phycon.XMANC / n * R23 * A;
+}
+
+// The last overbank strip of the wetted part gains wetted perimeter dp: its conveyance is
+// taken again.
+void growstrip(KorwState& st, float dp) {
+  SUBWRK& w = st.subwrk;
+  w.LSP += dp;
+  float R23 = w.LSR;
+  if (!(hasice(st) && w.LSA <= 0.1f))
+    R23 = (w.LSA > 0.0f && w.LSP > 0.0f) ? std::pow(w.LSA / w.LSP, 0.6667f) : 0.0f;
+  float n = 0.0f, sv = 0.0f;
+  const float K = stripk(st, w.LSIDE, w.LSV, w.LSA, R23, n, sv);
+  if (w.LSIDE == 1) {
+    st.flows.Q1LOB += K - w.LSK;
+    w.SKNL += K * n - w.LSK * w.LSN;
+  } else {
+    st.flows.Q1ROB += K - w.LSK;
+    w.SKNR += K * n - w.LSK * w.LSN;
+  }
+  const int ip = std::clamp(w.LSIP, 1, kMaxPts);
+  FLODAT& f = st.flodat;
+  f.FDK[ip] = K;
+  f.FDSV[ip] = sv;
+  f.FDKN[ip] = K * n;
+  w.LSK = K;
+  w.LSN = n;
+  w.LSR = R23;
+}
+
+// The last closed channel slice gains wetted perimeter dp.
+void growslice(KorwState& st, float dp) {
+  SUBWRK& w = st.subwrk;
+  w.LCP += dp;
+  float n = 0.0f;
+  const float K = slicek(st, w.LCREG, w.LCA, w.LCP, n);
+  st.flows.Q1CH += K - w.LCK;
+  w.SKNC += K * n - w.LCK * w.LCN;
+  const int ip = std::clamp(w.LCIP, 1, kMaxPts);
+  FLODAT& f = st.flodat;
+  f.FDK[ip] = K;
+  f.FDSV[ip] = w.LCA > 0.0f ? K / w.LCA : 0.0f;
+  f.FDKN[ip] = K * n;
+  w.LCK = K;
+  w.LCN = n;
+}
+
+// The wetted height h of a wall goes to the perimeter of the subsection F it faces: the
+// channel's perimeter (and its slice), or the neighbouring strip of an overbank. A wall that
+// falls to the right faces the water still to come; one that rises faces the water already
+// summed.
+void addwall(KorwState& st, int F, bool fwd, float h) {
+  SUBWRK& w = st.subwrk;
+  if (F == 2) {
+    st.areas.WPCH += h;
+    if (st.nvals.NWTAB <= 0) return;
+    if (fwd)
+      w.HPENDC += h;
+    else if (w.ISLREG != 0)
+      w.SLP += h;
+    else if (w.LCREG != 0)
+      growslice(st, h);
+    return;
+  }
+  if (fwd) {
+    (F == 1 ? w.HPENDL : w.HPENDR) += h;
+    return;
+  }
+  if (w.LSIDE == F) growstrip(st, h);
+}
+
 }  // namespace
 
 float KSTON(float KS, float R23, float C, int32_t METRIC) {
@@ -118,6 +251,16 @@ void CLRSUM(KorwState& st) {
   st.ctlflg.IDIVF = 0;
   st.bridge.CORAR = 0.0f;
   st.flodat.NFDCH = 0;
+  NEWPRT(st);
+}
+
+void NEWPRT(KorwState& st) {
+  SUBWRK& w = st.subwrk;
+  w.HWALL = 0.0f;
+  w.IWFACE = 0;
+  w.HPENDL = w.HPENDR = w.HPENDC = 0.0f;
+  w.LSIDE = 0;
+  w.LCREG = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -193,14 +336,17 @@ void COMPN(KorwState& st) {
   const int32_t METRIC = st.phycon.METRIC;
   float sumP = 0.0f, sumPn = 0.0f, sumA = 0.0f;
   float left = x.STCHL;
+  // The left overbank up to the bank keeps the value of the region the bank lies in (the
+  // first entry at or right of the bank station, as for any strip ending there).
   float vleft = v.WVAL[v.NWTAB];
-  bool haveleft = false;
+  for (int i = 1; i <= v.NWTAB; ++i) {
+    if (v.WSTN[i] + 1.0e-4f >= x.STCHL) {
+      vleft = v.WVAL[i];
+      break;
+    }
+  }
   for (int i = 1; i <= v.NWTAB && left < x.STCHR; ++i) {
     if (v.WSTN[i] <= left) continue;
-    if (!haveleft) {
-      vleft = v.WVAL[i];
-      haveleft = true;
-    }
     const float right = std::min(v.WSTN[i], x.STCHR);
     float A = 0.0f, P = 0.0f, Ai = 0.0f, Pi = 0.0f;
     for (int k = 2; k <= np; ++k) {
@@ -226,7 +372,7 @@ void COMPN(KorwState& st) {
   Arr1<float, 24> nv{}, ns{};
   int m = 0;
   for (int i = 1; i <= v.NWTAB; ++i)
-    if (v.WSTN[i] < x.STCHL && m < 20) {
+    if (v.WSTN[i] + 1.0e-4f < x.STCHL && m < 20) {
       ++m;
       nv[m] = v.WVAL[i];
       ns[m] = v.WSTN[i];
@@ -326,12 +472,14 @@ void SEGGEO(KorwState& st) {
     st.areas.AREA = A;
     w.WETPER = P + wu;
     w.HR23 = (A > 0.1f && w.WETPER > 0.0f) ? std::pow(A / w.WETPER, 0.6667f) : 0.01f;
+    wallchk(st, top);
     return;
   }
   st.areas.AREA = (WSEL - 0.5f * (w.XEL + w.ELEV)) * W;
   const float dz = w.ELEV - w.XEL;
   w.WETPER = std::sqrt(W * W + dz * dz);
   w.HR23 = -1.0f;  // taken when an overbank strip needs it
+  wallchk(st, WSEL);
 }
 
 void SUBARE(KorwState& st) {
@@ -386,17 +534,38 @@ float STRIPV(KorwState& st, float n, float R23) {
 void SUMQOB(KorwState& st) {
   SUBWRK& w = st.subwrk;
   const float A = st.areas.AREA;
-  if (w.HR23 < 0.0f) w.HR23 = (A > 0.0f && w.WETPER > 0.0f) ? std::pow(A / w.WETPER, 0.6667f) : 0.0f;
-  float n = w.XNCUR;
-  if (st.nvals.NWTAB > 0 && st.nvals.KWTAB) n = KSTON(w.XNCUR, w.HR23, st.phycon.XMANC, st.phycon.METRIC);
-  n = icen(st, n, w.ISIDE);
-  if (n <= 0.0f) {
-    w.VEL = STRIPV(st, n, w.HR23);
-    n = 0.001f;
-  } else {
-    w.VEL = 0.01f * st.phycon.XMANC / n * w.HR23;
+  const int ip = std::clamp(w.IPT, 1, kMaxPts);
+  FLODAT& f = st.flodat;
+  if (w.HWALL > 0.0f) {
+    // A wall strip carries nothing itself: its area stays with its overbank, its wetted
+    // height goes to the water it faces.
+    (w.ISIDE == 1 ? st.areas.ALOB : st.areas.AROB) += A;
+    w.VEL = 0.0f;
+    f.FDK[ip] = 0.0f;
+    f.FDA[ip] = A;
+    f.FDSV[ip] = 0.0f;
+    f.FDST[ip] = w.ST;
+    f.FDKN[ip] = 0.0f;
+    addwall(st, w.IWFACE, w.IWFWD != 0, w.HWALL);
+    return;
   }
-  const float K = w.VEL * A;
+  float& pend = w.ISIDE == 1 ? w.HPENDL : w.HPENDR;
+  if (pend > 0.0f) {  // a wall just left of this strip faces it
+    w.WETPER += pend;
+    pend = 0.0f;
+    if (!(hasice(st) && A <= 0.1f)) w.HR23 = -1.0f;
+  }
+  if (w.HR23 < 0.0f) w.HR23 = (A > 0.0f && w.WETPER > 0.0f) ? std::pow(A / w.WETPER, 0.6667f) : 0.0f;
+  float n = 0.0f;
+  const float K = stripk(st, w.ISIDE, w.XNCUR, A, w.HR23, n, w.VEL);
+  w.LSA = A;
+  w.LSP = w.WETPER;
+  w.LSV = w.XNCUR;
+  w.LSK = K;
+  w.LSR = w.HR23;
+  w.LSN = n;
+  w.LSIDE = w.ISIDE;
+  w.LSIP = ip;
   if (w.ISIDE == 1) {
     st.flows.Q1LOB += K;
     st.areas.ALOB += A;
@@ -406,8 +575,6 @@ void SUMQOB(KorwState& st) {
     st.areas.AROB += A;
     w.SKNR += K * n;
   }
-  const int ip = std::clamp(w.IPT, 1, kMaxPts);
-  FLODAT& f = st.flodat;
   f.FDK[ip] = K;
   f.FDA[ip] = A;
   f.FDSV[ip] = w.VEL;
@@ -418,12 +585,14 @@ void SUMQOB(KorwState& st) {
 void CLSLIC(KorwState& st) {
   SUBWRK& w = st.subwrk;
   if (w.ISLREG == 0) return;
-  const float R23 = r23of(w.SLA, w.SLP);
-  float n = st.nvals.WVAL[std::clamp(w.ISLREG, 1, 23)];
-  if (st.nvals.KWTAB) n = KSTON(n, R23, st.phycon.XMANC, st.phycon.METRIC);
-  n = icen(st, n, 2);
-  if (n <= 0.0f) n = 0.001f;
-  const float K = 0.01f * st.phycon.XMANC / n * R23 * w.SLA;
+  float n = 0.0f;
+  const float K = slicek(st, w.ISLREG, w.SLA, w.SLP, n);
+  w.LCA = w.SLA;
+  w.LCP = w.SLP;
+  w.LCK = K;
+  w.LCN = n;
+  w.LCREG = w.ISLREG;
+  w.LCIP = w.IPT;
   st.flows.Q1CH += K;
   w.SKNC += K * n;
   const int ip = std::clamp(w.IPT, 1, kMaxPts);
@@ -446,7 +615,27 @@ void SUMPQ(KorwState& st) {
   if (w.ISUB == 2) CLSLIC(st);
   w.ISLREG = w.INH;
   w.SLA += st.areas.AREA;
-  w.SLP += w.WETPER;
+  w.SLP += w.WETPER + w.HPENDC;  // with the wall that faces this slice from the left
+  w.HPENDC = 0.0f;
+  if (!SLCONT(st, w.INH, w.IPT)) CLSLIC(st);
+}
+
+bool SLCONT(KorwState& st, int32_t INH, int32_t IPT) {
+  const SUBWRK& w = st.subwrk;
+  const XSECT& x = st.xsect;
+  const NVALS& v = st.nvals;
+  const float WSEL = st.trialv.WSEL;
+  const float limit = std::min(v.WSTN[std::clamp(INH, 1, 23)], x.STCHR);
+  // the wetted ground goes on from the end of this segment inside the region
+  if (w.IFIN == 0 && w.ST < limit - 1.0e-4f) return true;
+  // or the region is wetted again further right (flow divided inside the channel)
+  const int n = st.secid.NUMST;
+  const int last = w.IEFR != 0 ? std::min(n, x.NRBEL) : n;
+  for (int k = IPT + 1; k <= last; ++k) {
+    if (x.STA[k] > limit + 1.0e-4f) break;
+    if (x.EL[k] < WSEL) return true;
+  }
+  return false;
 }
 
 void SUBCNV(KorwState& st) {

@@ -31,6 +31,8 @@ void WETPRT(float x1, float y1, float x2, float y2, float W, float a, float b, f
 
 // Clears the subsection sums of a trial.
 void CLRSUM(KorwState& st);
+// Start of a wetted part: no wall heights waiting, no neighbouring strip or slice yet.
+void NEWPRT(KorwState& st);
 
 // Prepares the trial's roughness table from NH or KH (with its end entry) and, where the
 // channel is to be composited (SECFND), replaces its channel part by one composite value
@@ -55,6 +57,9 @@ void SUMQOB(KorwState& st);
 void SUMPQ(KorwState& st);
 // Closes the open channel slice (if any) and adds its conveyance.
 void CLSLIC(KorwState& st);
+// The channel slice of region INH goes on after point IPT: the next segment continues it, or
+// a later ground point of the region is wetted again (divided flow inside the channel).
+bool SLCONT(KorwState& st, int32_t INH, int32_t IPT);
 // Channel conveyance of a channel without a station table.
 void SUBCNV(KorwState& st);
 

@@ -93,8 +93,12 @@ void MAINC(KorwState& st) {
           v.SBWS = CURVIN(r.QRC.data(), r.ELRC.data(), r.NRCP, Q);
           t.WSEL = v.SBWS;
         }
-        if (c.IEBAL == 0 && r.NJR >= 2) {
-          v.SBWS = CURVIN(r.QJR.data(), r.ELJR.data(), r.NJR, Q);
+        // starting rating curve (JR) of the profile's first section: its first NINT(STRT)
+        // pairs, never more than the pairs read
+        const int32_t njr =
+            std::min(r.NJR, static_cast<int32_t>(std::lround(std::clamp(v.STRT, -100.0f, 100.0f))));
+        if (c.IEBAL == 0 && st.secid.ISECN <= 1 && njr >= 2) {
+          v.SBWS = CURVIN(r.QJR.data(), r.ELJR.data(), njr, Q);
           t.WSEL = v.SBWS;
           c.ISTRSL = 0;
           v.SLOPE = 0.0f;
@@ -242,6 +246,7 @@ void MAINC(KorwState& st) {
         }
         const int i = w.IPT;
         w.IFIN = 0;
+        NEWPRT(st);
         if (wall && w.NDIVP == 0) {
           // the wetted section starts at the left bank point, under water
           wall = false;

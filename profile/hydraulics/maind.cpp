@@ -109,7 +109,7 @@ void MAIND(KorwState& st) {
                  {w.IPT, w.ELEV, w.ST, st.areas.AREA, w.WETPER, std::max(w.HR23, 0.0f), w.VEL});
         }
         if (w.IFIN != 0) {
-          CLSLIC(st);
+          // an open channel slice stays open when its region is wetted again further right
           w.ENDST = w.ST;
           // another wetted part further right (divided flow)?
           const int last = (w.IEFR != 0) ? std::min(n, x.NRBEL) : n;

@@ -80,6 +80,8 @@ void endofsection(KorwState& st) {
   if (!interpolated)
     SAVSEC(st, st.flowq.Q, st.flowq.S, OLOSS, sp, st.reachl.CUMPRV, st.jobctl.STRTDS,
            st.jobctl.CUMLEN, st.jobctl.RMILSW);
+  else
+    st.secid.CASE = ic.CASESV;  // an interpolated section's notes stay off the given section
   if ((st.flodat.IFLOD != 0 || st.ctlflg.IFLOW1 != 0) && (sp == 1 || sp == -1)) FLODIS(st);
   HANDOV(st);
   hgoto(st, 2, 2);
@@ -271,6 +273,7 @@ void MAINE(KorwState& st) {
           r.XLCH /= d;
           st.intctl.NINT = n;
           st.intctl.KINT = 0;
+          st.intctl.CASESV = st.secid.CASE;
           hgoto(st, 2, 3);
           return;
         }

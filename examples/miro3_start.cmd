@@ -1,0 +1,2 @@
+HP KORW
+FS
