@@ -2,29 +2,9 @@
 // record sets that run over several cards.
 #include "checker/checks_common.h"
 
-#include <map>
 #include <memory>
 
 namespace vetta::chk {
-
-namespace {
-
-// The checkers' messages by key, filled by the checker files at start-up.
-std::map<std::string_view, const Message*>& msg_index() {
-  static std::map<std::string_view, const Message*> m;
-  return m;
-}
-
-}  // namespace
-
-RegisterMessages::RegisterMessages(std::span<const Message> msgs) {
-  for (const Message& m : msgs) msg_index()[m.key] = &m;
-}
-
-const Message* find_msg(std::string_view key) {
-  auto it = msg_index().find(key);
-  return it == msg_index().end() ? nullptr : it->second;
-}
 
 void reset_state(Vetta& v) { v.ext = std::make_shared<CHKST>(); }
 
@@ -34,27 +14,12 @@ void emit(Vetta& v, Line form, const Message& m, const kor::Items& values) {
   put(v, unit, "(' ')");
 }
 
-namespace {
-
-void say_key(Vetta& v, Line form, std::string_view key, const kor::Items& values,
-             bool with_echo) {
-  const int unit = form.kind == Line::B ? kBufferUnit : kReportUnit;
-  if (with_echo) echo(v, unit);
-  if (const Message* m = find_msg(key)) {
-    emit(v, form, *m, values);
-  } else {
-    say(v, form, key, values);  // the frame's catalogue (it reports a missing key itself)
-  }
-}
-
-}  // namespace
-
 void say2(Vetta& v, Line form, std::string_view key, const kor::Items& values) {
-  say_key(v, form, key, values, false);
+  say(v, form, key, values);
 }
 
 void say2_echo(Vetta& v, Line form, std::string_view key, const kor::Items& values) {
-  say_key(v, form, key, values, true);
+  say_echo(v, form, key, values);
 }
 
 bool Test::operator()(float x) const {

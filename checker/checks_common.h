@@ -42,7 +42,6 @@ struct CARRY {
   float PELLEA = 0, PELREA = 0;
   bool PX3 = false;
   bool PNHKH = false;  // NH or KH used in the previous section
-  bool PBTSET = false; // the previous section had a BT set (or repeated one)
 };
 
 // The per-job values of the job records and the split-flow block.
@@ -125,7 +124,9 @@ struct SECV {
   float RDLEFT = 0, RDRIGHT = 0, LCCHAN = 0;
 };
 
-// Everything the checkers keep.
+// Everything the checkers keep: `carry` for the whole deck, `job` from one new-job entry to
+// the next ("NEWJOB"), `prof` for the section data of a first profile ("FIRSTPROF"),
+// `sect` for one cross section (NEWXS hands on what the next section reuses).
 struct CHKST {
   CARRY carry;
   JOBV job;
@@ -139,13 +140,6 @@ inline CHKST& state(Vetta& v) { return checker_blocks<CHKST>(v); }
 void reset_state(Vetta& v);
 
 // --- messages -------------------------------------------------------------------------
-
-// The checkers' own catalogue (same notation as the frame's catalogue).
-const Message* find_msg(std::string_view key);
-// Each checker file registers its messages at start-up.
-struct RegisterMessages {
-  explicit RegisterMessages(std::span<const Message> msgs);
-};
 
 // Writes a finding (B lines to the pre-X1 buffer) and its closing empty line; the key is
 // looked up in the checkers' catalogue, then in the frame's.

@@ -68,8 +68,10 @@ constexpr Message kCatalogue[] = {
     {"EJ.FIRST_PROFILE", Sev::Error, "'EJ RECORD -',' SHOULD ONLY BE USED WITH FIRST PROFILE'"},
 };
 
-const std::map<std::string_view, const Message*>& index() {
-  static const std::map<std::string_view, const Message*> idx = [] {
+// Every message of the checker by key: the frame's own table and the tables the record
+// checkers register from their files, so that one lookup and one renderer serve them all.
+std::map<std::string_view, const Message*>& index() {
+  static std::map<std::string_view, const Message*> idx = [] {
     std::map<std::string_view, const Message*> m;
     for (const Message& e : kCatalogue) m.emplace(e.key, &e);
     return m;
@@ -110,6 +112,10 @@ std::string_view severity_frame(Sev sev) {
 }
 
 std::span<const Message> catalogue() { return kCatalogue; }
+
+RegisterMessages::RegisterMessages(std::span<const Message> msgs) {
+  for (const Message& m : msgs) index()[m.key] = &m;
+}
 
 const Message* find_message(std::string_view key) {
   auto it = index().find(key);

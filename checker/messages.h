@@ -48,6 +48,10 @@ std::string_view severity_frame(Sev sev);
 // The whole catalogue, and one entry by key (nullptr when there is none).
 std::span<const Message> catalogue();
 const Message* find_message(std::string_view key);
+// A record checker's file adds its messages to the catalogue at start-up.
+struct RegisterMessages {
+  explicit RegisterMessages(std::span<const Message> msgs);
+};
 
 // The lines of one finding (without the empty line that closes it).
 std::vector<std::string> render(const Message& m, Line form, const kor::Items& values = {});

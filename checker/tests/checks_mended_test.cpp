@@ -77,7 +77,8 @@ TEST(SetLimits, HugeCounts) {
             (Lines{"   1000.000 - ERROR - BT RECORD - NRD =***** OUTSIDE TEST RANGE",
                    "   1000.000 - ERROR - BT RECORD - NRD =***** DOES NOT EQUAL NUMBER OF",
                    "   1000.000 - ERROR - NUMBER OF BT RECORDS WILL NOT CONTAIN NRD = *****"}));
-  EXPECT_EQ(with("NX5", got), (Lines{"   1000.000 - ERROR - X5 RECORD - NX5 =***** OUTSIDE TEST RANGE"}));
+  EXPECT_EQ(with("NX5", got), (Lines{"   1000.000 - ERROR - X5 RECORD - NX5 =***** OUTSIDE TEST RANGE",
+                                     "   1000.000 - ERROR - X5 RECORD - NX5 =***** BUT ONLY ONE CARD READ"}));
 }
 
 // A split-flow weir whose reach has the same number at both ends: no length is divided out.
