@@ -168,8 +168,13 @@ void J2CARD(KorwState& st, const CardImage& c) {
     st.prfctl.LPRNTP = st.rundat.LPRNTJ;
     if (split_quiet(st)) st.prtctl.LPRNT = -10;
   } else {
-    st.wsvals.IHLEQ = 0;
-    st.rundat.IHLEQJ = 0;
+    // The friction-loss equation is cleared only ahead of the data set's own J6, that is on
+    // the first profile: a later profile ending the run with NPROF -1 keeps the equation the
+    // data set chose instead of silently falling back to average conveyance.
+    if (st.jobctl.JQCON == 0) {
+      st.wsvals.IHLEQ = 0;
+      st.rundat.IHLEQJ = 0;
+    }
     st.intctl.INTMRK = 0;
   }
 }

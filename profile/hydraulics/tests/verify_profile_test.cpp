@@ -36,6 +36,7 @@ struct DeckRun {
   int status = -1;
   std::string console, listing;
   std::vector<std::vector<float>> rec;           // results records after the four headers
+  std::vector<std::string> head;                 // the four header records, raw bytes
   std::vector<std::pair<double, double>> cwsel;  // console lines (SECNO, CWSEL)
 };
 
@@ -75,7 +76,8 @@ DeckRun run_text(const std::string& deck) {
     if (pos + 8 + len > bin.size()) break;
     std::memcpy(&tail, bin.data() + pos + 4 + len, 4);
     if (tail != len) break;
-    if (++n > 4 && len == 86 * 4) {
+    if (++n <= 4) r.head.push_back(bin.substr(pos + 4, len));
+    if (n > 4 && len == 86 * 4) {
       std::vector<float> v(86);
       std::memcpy(v.data(), bin.data() + pos + 4, len);
       r.rec.push_back(v);
@@ -116,8 +118,13 @@ struct Section {
   double xnl = 0, xnch = 0, xnr = 0, cchv = 0, cehv = 0;
   std::vector<std::array<double, 2>> nh;  // NH (n, station ending its region), or KH
   bool kh = false;                         // the table holds roughness heights (KH)
-  double wselk = 0, qnew = 0;
-  double stencl = 0, stencr = 0;  // X3 encroachment stations (no elevation limit)
+  std::vector<std::array<double, 2>> nv;  // NV channel (n, elevation)
+  double wselk = 0, qnew = 0, bloss = 0;
+  std::vector<double> qt;  // QT fields 1..10 given before this section's X1
+  double stencl = 0, stencr = 0;  // X3 encroachment stations
+  double elencl = 1e5, elencr = 1e5;  // and elevations (none: 100000)
+  int ieara = 0;                   // X3 ineffective-area option (10: ELLEA, ELREA in force)
+  double ellea = 0, elrea = 0;     // below these the overbanks carry nothing
   std::vector<double> x5;  // X5 fields 1..10 as typed (field 1 the count)
   double elmin() const {
     double m = 1e30;
@@ -127,7 +134,7 @@ struct Section {
 };
 
 struct Prof {
-  double q = 0, wsel = 0, strt = 0;
+  double q = 0, wsel = 0, strt = 0, fq = 1.0;
   double strtds = 0;   // starting distance, feet or metres
   bool rmile = false;  // distances reported in miles or kilometres
   int inq = 0, ninv = 0, idir = 0, ihleq = 0, metric = 0;
@@ -149,18 +156,21 @@ double ground_at(const Section& s, double x) {
   return s.pts.back()[1];
 }
 
-// Encroachment by stations without elevation limits: nothing outside the stations carries
-// flow; the section is closed by walls at the two stations.
+// Encroachment by stations: two points at each station 0.001 apart, and the ground outside
+// the stations raised to the encroachment elevations (100000 when none is given: walls).
 void encroach(Section& s) {
-  constexpr double kHigh = 100000.0;
   std::vector<std::array<double, 2>> p;
   const double el = ground_at(s, s.stencl), er = ground_at(s, s.stencr);
-  p.push_back({s.stencl - 0.001, kHigh});
+  for (const auto& q : s.pts)
+    if (q[0] < s.stencl - 0.001) p.push_back({q[0], std::max(q[1], s.elencl)});
+  p.push_back({s.stencl - 0.001, std::max(el, s.elencl)});
   p.push_back({s.stencl, el});
   for (const auto& q : s.pts)
     if (q[0] > s.stencl && q[0] < s.stencr - 0.001) p.push_back(q);
   p.push_back({s.stencr - 0.001, er});
-  p.push_back({s.stencr, kHigh});
+  p.push_back({s.stencr, std::max(er, s.elencr)});
+  for (const auto& q : s.pts)
+    if (q[0] > s.stencr) p.push_back({q[0], std::max(q[1], s.elencr)});
   s.pts = p;
 }
 
@@ -175,12 +185,14 @@ Deck read_deck(const std::string& text) {
   Section cur, last;
   double xnl = 0, xnch = 0, xnr = 0, cchv = 0, cehv = 0;
   std::vector<std::array<double, 2>> nh;
+  std::vector<double> qt;
+  std::vector<std::array<double, 2>> nv;
   bool kh = false;
   double plobl = 0, plobr = 0, plch = 0;  // X1 lengths waiting for the next section (IDIR)
   int need = 0;                           // ground points still to read
   bool open = false, section_block = true, repeat_open = false;
   Prof p;
-  double pxsecr_pending = 1.0, pxsece_pending = 0.0, fn = 1.0;
+  double pxsecr_pending = 1.0, pxsece_pending = 0.0, fn = 1.0, enc_width = 0.0;
   while (std::getline(in, c)) {
     c.resize(80, ' ');
     const std::string id = c.substr(0, 2);
@@ -192,8 +204,8 @@ Deck read_deck(const std::string& text) {
       p.ninv = static_cast<int>(std::lround(field(c, 3)));
       p.idir = static_cast<int>(std::lround(field(c, 4)));
       p.metric = field(c, 6) > 0 ? 1 : 0;
-      const double fq = field(c, 10) > 0 ? field(c, 10) : 1.0;
-      p.q = field(c, 8) * fq;
+      p.fq = field(c, 10) > 0 ? field(c, 10) : 1.0;
+      p.q = field(c, 8) * p.fq;
       p.wsel = field(c, 9);
       p.strt = field(c, 5);
     } else if (id == "J2") {
@@ -225,6 +237,14 @@ Deck read_deck(const std::string& text) {
       if (field(c, 4) > 0) cchv = field(c, 4);
       if (field(c, 5) > 0) cehv = field(c, 5);
       nh.clear();
+      nv.clear();
+    } else if (id == "NV") {
+      const int n = static_cast<int>(field(c, 1));
+      nv.clear();
+      for (int i = 0; i < n && 2 * i + 3 <= 10; ++i) nv.push_back({field(c, 2 * i + 2) * std::fabs(fn), field(c, 2 * i + 3)});
+    } else if (id == "QT") {
+      qt.clear();
+      for (int k = 1; k <= 10; ++k) qt.push_back(field(c, k));
     } else if (id == "NH" || id == "KH") {
       kh = id == "KH";
       const int n = static_cast<int>(field(c, 1));
@@ -251,6 +271,15 @@ Deck read_deck(const std::string& text) {
       cur.xnl = xnl, cur.xnch = xnch, cur.xnr = xnr, cur.cchv = cchv, cur.cehv = cehv;
       cur.nh = nh;
       cur.kh = kh;
+      cur.qt = qt;
+      cur.nv = nv;
+      qt.clear();
+      // the last encroachment width stays in force, centred on the channel
+      if (enc_width > 1e-5) {
+        cur.stencl = std::max(0.5 * (cur.stchl + cur.stchr - enc_width), 0.01);
+        cur.stencr = 0.5 * (cur.stchl + cur.stchr + enc_width);
+        cur.elencl = cur.elencr = 1e5;
+      }
       const double r = std::fabs(field(c, 8)) < 1e-6 ? 1.0 : field(c, 8), e = field(c, 9);
       auto st = [&](double x) { return last.pts[0][0] + r * (x - last.pts[0][0]); };
       if (need == 0) {  // repeat the previous section
@@ -270,9 +299,18 @@ Deck read_deck(const std::string& text) {
     } else if (id == "X2" && tgt) {
       tgt->qnew = field(c, 1);
       tgt->wselk = field(c, 2);
+      tgt->bloss = field(c, 6);
     } else if (id == "X3" && tgt) {
-      tgt->stencl = field(c, 4) > 0 ? field(c, 4) : 0.001;
-      tgt->stencr = field(c, 6);
+      tgt->ieara = static_cast<int>(field(c, 1));
+      tgt->ellea = field(c, 8);
+      tgt->elrea = field(c, 9);
+      if (field(c, 4) > 0 || field(c, 6) > 0) {
+        tgt->stencl = field(c, 4) > 0 ? field(c, 4) : 0.001;
+        tgt->stencr = field(c, 6);
+        tgt->elencl = std::fabs(field(c, 5)) < 1e-6 ? 1e5 : field(c, 5);
+        tgt->elencr = std::fabs(field(c, 7)) < 1e-6 ? 1e5 : field(c, 7);
+        enc_width = tgt->stencr - tgt->stencl;
+      }
     } else if (id == "X5" && tgt) {
       tgt->x5.clear();
       for (int k = 1; k <= 10; ++k) tgt->x5.push_back(field(c, k));
@@ -331,6 +369,12 @@ Hyd evaluate(const Section& s, double w, double Q, const Units& u, double xnl, d
              double xnr) {
   Hyd h;
   const double n0[3] = {xnl, xnch, xnr};
+  // ineffective overbanks: below their elevations (the bank elevations when not given) the
+  // wetted section begins or ends at the bank
+  const bool ineff = s.ieara != 0 || s.ellea > 0 || s.elrea > 0;
+  const double lbel = ground_at(s, s.stchl), rbel = ground_at(s, s.stchr);
+  const bool ineff_left = ineff && w <= (s.ellea > 0 ? s.ellea : lbel);
+  const bool ineff_right = ineff && w <= (s.elrea > 0 ? s.elrea : rbel);
   // channel slices of one roughness region: area, perimeter, n
   std::vector<std::array<double, 4>> slice;  // region index, A, P, n
   double kn[3] = {0, 0, 0};
@@ -338,6 +382,8 @@ Hyd evaluate(const Section& s, double w, double Q, const Units& u, double xnl, d
     double s1 = s.pts[i][0], e1 = s.pts[i][1], s2 = s.pts[i + 1][0], e2 = s.pts[i + 1][1];
     if (e1 >= w && e2 >= w) continue;
     const double mid = 0.5 * (s1 + s2), right = s2;
+    if (ineff_left && mid < s.stchl) continue;
+    if (ineff_right && mid > s.stchr) continue;
     int sub = mid < s.stchl ? 0 : (mid < s.stchr ? 1 : 2);
     // a vertical wall at a bank station belongs to the side into which it rises
     if (std::fabs(s2 - s1) < 1e-4 && std::fabs(s1 - s.stchl) < 1e-4) sub = e2 < e1 ? 1 : 0;
@@ -357,7 +403,11 @@ Hyd evaluate(const Section& s, double w, double Q, const Units& u, double xnl, d
     }
     if (e1 > w) s1 += (e1 - w) / (e1 - e2) * (s2 - s1), e1 = w;
     if (e2 > w) s2 -= (e2 - w) / (e2 - e1) * (s2 - s1), e2 = w;
-    const double W = s2 - s1, a = 0.5 * ((w - e1) + (w - e2)) * W, p = std::hypot(W, e2 - e1);
+    const double W = s2 - s1, a = 0.5 * ((w - e1) + (w - e2)) * W;
+    double p = std::hypot(W, e2 - e1);
+    // water above an end of the section: the end wall's wetted height joins the end strip
+    if (i == 0 && w > s.pts.front()[1]) p += w - s.pts.front()[1];
+    if (i + 2 == s.pts.size() && w > s.pts.back()[1]) p += w - s.pts.back()[1];
     h.ssta = std::min(h.ssta, s1);
     h.endst = std::max(h.endst, s2);
     h.A[sub] += a;
@@ -434,7 +484,14 @@ Hyd evaluate(const Section& s, double w, double Q, const Units& u, double xnl, d
 }
 
 Hyd evaluate(const Section& s, double w, double Q, const Units& u) {
-  return evaluate(s, w, Q, u, s.xnl, s.xnch, s.xnr);
+  double xnch = s.xnch;
+  if (s.nv.size() >= 2) {  // channel n by elevation, the end intervals extended
+    size_t i = 1;
+    while (i + 1 < s.nv.size() && w > s.nv[i][1]) ++i;
+    const auto &a = s.nv[i - 1], &b = s.nv[i];
+    xnch = a[0] + (w - a[1]) / (b[1] - a[1]) * (b[0] - a[0]);
+  }
+  return evaluate(s, w, Q, u, s.xnl, xnch, s.xnr);
 }
 
 // Water surface of the section whose total flow area is `area` (the trial water surface of a
@@ -456,6 +513,7 @@ struct Prev {
 
 struct Step {
   double cwsel = 0, eg = 0, hl = 0, loss = 0, len = 0;
+  int opt = 0;  // the friction-loss equation used
 };
 
 // Energy balance from the previous section to this one at trial water surface w.
@@ -475,6 +533,7 @@ Step balance(const Section& s, const Prev& p, const Hyd& h, double Q, int ihleq,
       else opt = super ? 3 : 4;
     }
   }
+  r.opt = opt;
   switch (opt) {
     case 0: r.hl = std::pow((Q + p.q) / (h.Kt + p.Kt), 2) * r.len; break;
     case 2: r.hl = r.len * save; break;
@@ -512,8 +571,8 @@ double solve(const Section& s, const Prev& p, double Q, const Units& u, int ihle
     const Hyd h = evaluate(s, w, Q, u);
     return balance(s, p, h, Q, ihleq, super).cwsel - w;
   };
-  double top = 1e30;
-  top = std::min(s.pts.front()[1], s.pts.back()[1]) - 0.01;
+  // the search may go above the ends of the section (walls there), never far above the bed
+  const double top = std::min({s.pts.front()[1], s.pts.back()[1], s.elmin() + 25.0}) + 5.0;
   const double bot = s.elmin() + 0.05;
   double a = 0, b = 0;
   bool found = false;
@@ -547,7 +606,7 @@ double solve(const Section& s, const Prev& p, double Q, const Units& u, int ihle
 
 // Water surface of least specific energy w + HV(w) (alpha included).
 double critical(const Section& s, double Q, const Units& u) {
-  double a = s.elmin() + 0.05, b = std::min(s.pts.front()[1], s.pts.back()[1]) - 0.01;
+  double a = s.elmin() + 0.05, b = std::min({s.pts.front()[1], s.pts.back()[1], s.elmin() + 30.0}) - 0.01;
   for (int i = 0; i < 200; ++i) {
     const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
     const double e1 = m1 + evaluate(s, m1, Q, u).hv, e2 = m2 + evaluate(s, m2, Q, u).hv;
@@ -559,8 +618,10 @@ double critical(const Section& s, double Q, const Units& u) {
 // ---------------------------------------------------------------- the checks
 
 // The water surface that the X5 record of section k gives this profile (0: none); a negative
-// count makes the value an increment above the previous section's computed surface.
+// count makes the value an increment above the previous section's computed surface. A fixed
+// loss on X2 puts the surface that much above the previous one.
 double known_surface(const Deck& d, const Prof& pr, size_t k, double prev_cwsel) {
+  if (d.sec[k].bloss > 0) return prev_cwsel + d.sec[k].bloss;  // a fixed loss (X2)
   const auto& x5 = d.sec[k].x5;
   if (pr.inq < 2 || x5.size() < static_cast<size_t>(pr.inq)) return 0.0;
   const double v = x5[static_cast<size_t>(pr.inq - 1)];
@@ -568,11 +629,16 @@ double known_surface(const Deck& d, const Prof& pr, size_t k, double prev_cwsel)
   return x5[0] <= 0 ? prev_cwsel + v : v;
 }
 
-// The discharge at section k: the profile's, or the last X2 QNEW at or upstream of the start.
+// The discharge at section k: the profile's, changed from a section on by its QT record (the
+// field INQ names) or its X2 QNEW, each times the J1 factor FQ.
 double q_at(const Deck& d, const Prof& pr, size_t k) {
   double q = pr.q;
-  for (size_t i = 0; i <= k; ++i)
-    if (d.sec[i].qnew > 0) q = d.sec[i].qnew;
+  for (size_t i = 0; i <= k; ++i) {
+    const auto& qt = d.sec[i].qt;
+    if (pr.inq >= 2 && qt.size() >= static_cast<size_t>(pr.inq) && qt[static_cast<size_t>(pr.inq - 1)] > 0)
+      q = pr.fq * qt[static_cast<size_t>(pr.inq - 1)];
+    if (d.sec[i].qnew > 0) q = pr.fq * d.sec[i].qnew;
+  }
   return q;
 }
 
@@ -592,8 +658,11 @@ Expect own_profile(const Deck& d, const Prof& pr, const Units& u) {
     double w;
     if (kw != 0) {
       w = kw;
+    } else if (k == 0 && pr.strt < 0) {
+      w = critical(s, Q, u);  // critical-depth start
     } else if (k == 0) {
-      w = pr.wsel;
+      // without a starting water surface: halfway between the lower end and the lowest point
+      w = pr.wsel != 0 ? pr.wsel : 0.5 * (std::min(s.pts.front()[1], s.pts.back()[1]) + s.elmin());
     } else {
       w = solve(s, p, Q, u, pr.ihleq, super);
       if (std::isnan(w)) w = critical(s, Q, u);  // no solution on this side of critical
@@ -658,8 +727,9 @@ void check_records(const Deck& d, const Prof& pr, const std::vector<std::vector<
     }
     if (k == 0 || kw != 0) {
       if (kw != 0) {
-        EXPECT_NEAR(V(r, 1), kw, 1e-4) << "X5 water surface";
-        EXPECT_EQ(static_cast<int>(V(r, 20)) & 32, 32) << "CASE flag of X5";
+        const int flag = s.bloss > 0 ? 64 : 32;
+        EXPECT_NEAR(V(r, 1), kw, 1e-4) << "given water surface";
+        EXPECT_EQ(static_cast<int>(V(r, 20)) & flag, flag) << "CASE flag of X2 or X5";
       }
       EXPECT_NEAR(V(r, 1), w, 0.01) << "starting or known CWSEL";
       EXPECT_NEAR(V(r, 3), V(r, 1) + V(r, 10), 2e-3) << "EG";
@@ -672,6 +742,7 @@ void check_records(const Deck& d, const Prof& pr, const std::vector<std::vector<
         EXPECT_NEAR(V(r, 11), st.hl, 2e-3) << "HL";
         EXPECT_NEAR(V(r, 12), st.loss - st.hl, 2e-3) << "OLOSS";
         EXPECT_LE(std::fabs(V(r, 1) - w), 0.011) << "trial not converged";
+        EXPECT_EQ(static_cast<int>(V(r, 62)), st.opt) << "IHLEQ used";
       }
       EXPECT_NEAR(V(r, 58), super ? p.Kt / h.Kt : h.Kt / p.Kt, 2e-3) << "KRATIO";
       EXPECT_NEAR(V(r, 39), s.xlch, 1e-3) << "XLCH";
@@ -745,6 +816,7 @@ TEST(VerifyProfile, CompoundReachStandardStep) {
   struct Variant {
     const char* what;
     std::string deck;
+    const char* landmark = nullptr;  // a line the listing must hold
   };
   const std::string j2 = card("J2", {1.0});
   const std::vector<Variant> variants = {
@@ -756,10 +828,28 @@ TEST(VerifyProfile, CompoundReachStandardStep) {
       {"metric", replace_card(text, "J1", card("J1", {kB, kB, kB, kB, kB, 1.0, kB, 250.0, 109.5}))},
       {"critical depth everywhere",
        replace_card(text, "J2", card("J2", {1.0, kB, kB, kB, kB, kB, -0.2}))},
+      {"metric, critical depth everywhere",
+       replace_card(replace_card(text, "J1", card("J1", {kB, kB, kB, kB, kB, 1.0, kB, 250.0, 109.5})),
+                    "J2", card("J2", {1.0, kB, kB, kB, kB, kB, -0.2}))},
       {"n factor 1.2", replace_card(text, "J2", card("J2", {1.0, kB, kB, kB, kB, 1.2}))},
       {"channel n factor 1.3", replace_card(text, "J2", card("J2", {1.0, kB, kB, kB, kB, -1.3}))},
       {"starting distance 2.5 miles",
        with_line_after(text, "J2", card("J6", {kB, kB, kB, 2.5, 1.0}))},
+      {"water above the section ends",
+       replace_card(text, "J1", card("J1", {kB, kB, kB, kB, kB, kB, kB, 3000.0, 116.0})),
+       " 3280 CROSS SECTION      1.00 EXTENDED    2.00 FEET"},
+      {"channel n by elevation",
+       with_line_after(text, "NC", card("NV", {3.0, 0.045, 100.0, 0.035, 108.0, 0.03, 112.0}))},
+      {"ineffective left overbank at section 3",
+       with_line_after(text, "X1    3.", card("X3", {10.0, kB, kB, kB, kB, kB, kB, 111.0})),
+       " 3495 OVERBANK AREA ASSUMED NON-EFFECTIVE, ELLEA=       111.00"},
+      {"critical-depth start",
+       replace_card(replace_card(text, "J1", card("J1", {kB, kB, kB, kB, -1.0, kB, kB, 3000.0})), "J2",
+                    card("J2", {1.0, kB, kB, kB, kB, kB, 0.2}))},
+      {"no starting water surface",
+       replace_card(text, "J1", card("J1", {kB, kB, kB, kB, kB, kB, kB, 3000.0})),
+       " 2096 WSEL NOT GIVEN, AVG OF MAX, MIN USED"},
+      {"low flow in the channel", replace_card(text, "J1", card("J1", {kB, kB, kB, kB, kB, kB, kB, 100.0, 101.2}))},
       {"slope-area start",
        replace_card(text, "J1", card("J1", {kB, kB, kB, kB, 0.0008, kB, kB, 3000.0}))},
   };
@@ -767,14 +857,23 @@ TEST(VerifyProfile, CompoundReachStandardStep) {
     const Deck d = read_deck(v.deck);
     ASSERT_EQ(d.prof.size(), 1u) << v.what;
     const Prof& pr = d.prof[0];
-    ASSERT_EQ(pr.metric == 1, std::string(v.what) == "metric");
-    ASSERT_EQ(pr.crit_all, std::string(v.what) == "critical depth everywhere");
+    ASSERT_EQ(pr.metric == 1, std::string(v.what).find("metric") != std::string::npos);
+    ASSERT_EQ(pr.crit_all, std::string(v.what).find("critical depth everywhere") != std::string::npos);
+    const bool ineffective = std::string(v.what) == "ineffective left overbank at section 3";
+    ASSERT_EQ(d.sec[2].ieara == 10, ineffective);
     const Units& u = pr.metric ? kMetric : kEnglish;
     const DeckRun r = run_text(v.deck);
     ASSERT_EQ(r.status, 0) << v.what << "\n" << r.console;
     ASSERT_EQ(r.rec.size(), 6u) << v.what;
     ASSERT_EQ(r.cwsel.size(), 6u) << v.what;
     for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(r.cwsel[k].second, V(r.rec[k], 1), 0.005) << v.what;
+    if (v.landmark) {
+      EXPECT_NE(r.listing.find(v.landmark), std::string::npos) << v.what;
+    }
+    if (ineffective) {
+      EXPECT_EQ(V(r.rec[2], 13), 0.0f) << "QLOB of the ineffective overbank";
+      EXPECT_NEAR(V(r.rec[2], 53), d.sec[2].stchl, 1e-3) << "wetted section starts at the bank";
+    }
     check_records(d, pr, r.rec, 0, u, v.what);
     if (pr.strt > 0) {
       // the first section carries the discharge at the starting slope within 1 percent
@@ -784,7 +883,7 @@ TEST(VerifyProfile, CompoundReachStandardStep) {
     }
     for (size_t k = 0; k < 6; ++k) {
       SCOPED_TRACE(std::string(v.what) + ", section " + std::to_string(k + 1));
-      if (pr.crit_all) {
+      if (pr.crit_all || (k == 0 && pr.strt < 0)) {
         const double yc = critical(d.sec[k], pr.q, u);
         EXPECT_NEAR(V(r.rec[k], 2), yc, 0.01 * pr.alldc * (yc - d.sec[k].elmin()) + 0.01) << "CRIWS";
       } else {
@@ -836,16 +935,136 @@ TEST(VerifyProfile, ThreeDischargesWithKnownSurfaces) {
   }
 }
 
+// Discharges per profile from QT records, with a tributary inflow at section 4 and a discharge
+// factor FQ on the third profile.
+TEST(VerifyProfile, DischargeTableAcrossProfiles) {
+  const std::string text = slurp(example("verify_qt.dat"));
+  const Deck d = read_deck(text);
+  ASSERT_EQ(d.sec.size(), 5u);
+  ASSERT_EQ(d.prof.size(), 3u);
+  ASSERT_DOUBLE_EQ(q_at(d, d.prof[2], 4), 1.1 * 5600.0);
+  const DeckRun r = run_text(text);
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.rec.size(), 15u);
+  for (size_t ip = 0; ip < 3; ++ip) {
+    const std::string what = "profile " + std::to_string(ip + 1);
+    check_records(d, d.prof[ip], r.rec, 5 * ip, kEnglish, what);
+    check_profile(own_profile(d, d.prof[ip], kEnglish), r.rec, 5 * ip, 0.02, what);
+  }
+}
+
+// The listing's four-line block of every section shows the values of its results record, at the
+// precision of the block's formats.
+TEST(VerifyProfile, ListingBlocksMatchResultsRecords) {
+  for (const char* deck : {"verify_compound.dat", "verify_nh.dat", "verify_changes.dat"}) {
+    const DeckRun r = run_text(slurp(example(deck)));
+    ASSERT_EQ(r.status, 0) << deck;
+    std::vector<std::string> lines;
+    std::istringstream in(r.listing);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    size_t seen = 0;
+    for (size_t i = 0; i < lines.size() && seen < r.rec.size(); ++i) {
+      if (lines[i].rfind(" *SECNO ", 0) != 0) continue;
+      const std::vector<float>& v = r.rec[seen];
+      char want[16];
+      std::snprintf(want, sizeof want, " %10.3f", V(v, 38));
+      size_t j = i + 1;
+      while (j < lines.size() && lines[j].rfind(want, 0) != 0) ++j;
+      ASSERT_LT(j + 3, lines.size()) << deck << " block of section " << V(v, 38);
+      SCOPED_TRACE(std::string(deck) + " section " + std::to_string(V(v, 38)));
+      auto num = [&](size_t line, int k) {
+        return std::strtod(lines[j + line].substr(static_cast<size_t>(1 + 10 * k), 10).c_str(), nullptr);
+      };
+      const int l1[10] = {38, 8, 1, 2, 9, 3, 10, 11, 12, 23};
+      for (int k = 0; k < 10; ++k) {
+        EXPECT_NEAR(num(0, k), V(v, l1[k]), 0.0051 + 1e-6 * std::fabs(V(v, l1[k])))
+            << "line 1 item " << k + 1;
+      }
+      const int l2[10] = {43, 13, 14, 15, 0, 0, 0, 7, 37, 24};
+      for (int k = 0; k < 10; ++k) {
+        if (l2[k]) {
+          EXPECT_NEAR(num(1, k), V(v, l2[k]), k == 9 ? 0.0051 : 0.051) << "line 2 item " << k + 1;
+        }
+      }
+      EXPECT_NEAR(num(1, 4) + num(1, 5) + num(1, 6), V(v, 25), 0.16) << "ALOB + ACH + AROB";
+      const int l3[10] = {6, 55, 26, 56, 16, 17, 18, 19, 42, 53};
+      for (int k = 0; k < 10; ++k) {
+        const double x = (k >= 4 && k <= 7) ? V(v, l3[k]) / 1000.0 : V(v, l3[k]);
+        EXPECT_NEAR(num(2, k), x, (k >= 4 && k <= 7) ? 0.00051 : 0.0051) << "line 3 item " << k + 1;
+      }
+      EXPECT_NEAR(num(3, 0), V(v, 5) / 1e4, 5.1e-7) << "SLOPE";
+      EXPECT_NEAR(num(3, 8), V(v, 4), 0.0051) << "TOPWID";
+      EXPECT_NEAR(num(3, 9), V(v, 54), 0.0051) << "ENDST";
+      ++seen;
+    }
+    EXPECT_EQ(seen, r.rec.size()) << deck;
+  }
+}
+
+// A bar in the channel of section 3 stands above the water: both wetted parts of the channel
+// count as one channel subsection (areas and wetted perimeters summed), and the divided flow is
+// noted.
+TEST(VerifyProfile, DividedFlowAroundABar) {
+  const std::string text = slurp(example("verify_bar.dat"));
+  const Deck d = read_deck(text);
+  ASSERT_EQ(d.sec.size(), 4u);
+  const DeckRun r = run_text(text);
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.rec.size(), 4u);
+  ASSERT_LT(V(r.rec[2], 1), 112.8f) << "the bar must stand above the water";
+  EXPECT_NE(r.listing.find(" 3265 DIVIDED FLOW"), std::string::npos);
+  check_records(d, d.prof[0], r.rec, 0, kEnglish, "bar");
+  check_profile(own_profile(d, d.prof[0], kEnglish), r.rec, 0, 0.02, "bar");
+}
+
+// The results file starts with its four header records: distance-unit switch, 95, sections per
+// profile, METRIC, 0, 86; the run title from columns 9 to 32 of T3; two zero words. The header
+// is written once for all the profiles of the data set.
+TEST(VerifyProfile, ResultsFileHeader) {
+  const std::string compound = slurp(example("verify_compound.dat"));
+  struct Case {
+    std::string deck;
+    int32_t want[6];
+    size_t records;
+  };
+  const std::vector<Case> cases = {
+      {compound, {0, 95, 6, 0, 0, 86}, 6},
+      {with_line_after(replace_card(compound, "J1",
+                                    card("J1", {kB, kB, kB, kB, kB, 1.0, kB, 250.0, 109.5})),
+                       "J2", card("J6", {kB, kB, kB, 2.5, 1.0})),
+       {1, 95, 6, 1, 0, 86}, 6},
+      {slurp(example("verify_multi.dat")), {0, 95, 5, 0, 0, 86}, 15},
+  };
+  for (const Case& c : cases) {
+    const DeckRun r = run_text(c.deck);
+    ASSERT_EQ(r.status, 0) << r.console;
+    ASSERT_EQ(r.head.size(), 4u);
+    ASSERT_EQ(r.head[0].size(), 24u);
+    int32_t h[6];
+    std::memcpy(h, r.head[0].data(), sizeof h);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(h[i], c.want[i]) << "header word " << i + 1;
+    const size_t t3 = c.deck.find("\nT3") + 1;
+    std::string title = c.deck.substr(t3, c.deck.find('\n', t3) - t3);
+    title.resize(80, ' ');
+    EXPECT_EQ(r.head[1], title.substr(8, 24));
+    for (int i = 2; i < 4; ++i) EXPECT_EQ(r.head[static_cast<size_t>(i)], std::string(4, '\0'));
+    EXPECT_EQ(r.rec.size(), c.records);
+  }
+}
+
 // Changes along one reach: a surface raised 0.35 above the previous one (X5 with a negative
-// count), a new discharge from section 3 on (X2), new channel n and loss coefficients from
-// section 4 on (NC), and two repeated sections, one raised (PXSECE) and one widened about its
-// first ground point and raised (PXSECR, PXSECE).
+// count), a fixed loss of 0.25 at section 5 (X2), a new discharge from section 3 on (X2), new channel n and loss coefficients from
+// section 4 on (NC), two repeated sections, one raised (PXSECE) and one widened about its
+// first ground point and raised (PXSECR 1.2, PXSECE), and a new section narrowed the same way
+// (PXSECR 0.9).
 TEST(VerifyProfile, ChangesAlongTheReach) {
   const std::string text = slurp(example("verify_changes.dat"));
   const Deck d = read_deck(text);
   ASSERT_EQ(d.sec.size(), 7u);
   ASSERT_DOUBLE_EQ(d.sec[2].qnew, 3200.0);
+  ASSERT_DOUBLE_EQ(d.sec[4].bloss, 0.25);
   ASSERT_DOUBLE_EQ(d.sec[5].stchl - d.sec[5].pts[0][0], 1.2 * (d.sec[4].stchl - d.sec[4].pts[0][0]));
+  ASSERT_DOUBLE_EQ(d.sec[6].stchl, 0.9 * 120.0);
   const DeckRun r = run_text(text);
   ASSERT_EQ(r.status, 0) << r.console;
   ASSERT_EQ(r.rec.size(), 7u);
@@ -898,8 +1117,6 @@ TEST(VerifyProfile, CompositeChannelRoughness) {
 
 // The left overbank region ends at the left bank station with its own n (0.08).
 TEST(VerifyProfile, CompositeChannelKeepsLeftOverbankN) {
-  GTEST_SKIP() << "KNOWN FAULT: composite channel n gives the left overbank the n of the first "
-                  "channel region when the overbank's NH region ends at the left bank station";
   composite_run(slurp(example("verify_composite.dat")));
 }
 
@@ -961,8 +1178,6 @@ TEST(VerifyProfile, StepInTheBedAssumesCriticalDepth) {
 
 // The section taken at critical depth carries the note flag and the listing's note.
 TEST(VerifyProfile, CriticalDepthAssumedIsNoted) {
-  GTEST_SKIP() << "KNOWN FAULT: section notes not yet made (end-of-section notes are a stub): "
-                  "CASE lacks flag 1 and the note 3720 is not listed";
   const DeckRun r = run_text(slurp(example("verify_step.dat")));
   ASSERT_EQ(r.rec.size(), 5u);
   EXPECT_EQ(static_cast<int>(V(r.rec[2], 20)) & 1, 1);
@@ -972,27 +1187,38 @@ TEST(VerifyProfile, CriticalDepthAssumedIsNoted) {
 }
 
 // Encroachment stations on X3 records narrow three sections of the reach: no flow outside the
-// stations; the sections before and after are natural.
+// stations; the section before is natural, the one after keeps the last encroachment width,
+// centred on its channel. Run again with an encroachment elevation below the water at one
+// station, so that the raised ground outside it carries flow.
 TEST(VerifyProfile, EncroachmentStations) {
-  const std::string text = slurp(example("verify_encroach.dat"));
-  const Deck d = read_deck(text);
-  ASSERT_EQ(d.sec.size(), 5u);
-  ASSERT_GT(d.sec[1].stencr, 0.0);
-  const DeckRun r = run_text(text);
-  ASSERT_EQ(r.status, 0) << r.console;
-  ASSERT_EQ(r.rec.size(), 5u);
-  check_records(d, d.prof[0], r.rec, 0, kEnglish, "X3");
-  check_profile(own_profile(d, d.prof[0], kEnglish), r.rec, 0, 0.02, "X3");
-  for (size_t k = 0; k < 5; ++k) {
-    EXPECT_NEAR(V(r.rec[k], 27), d.sec[k].stencl, 1e-3) << "STENCL " << k + 1;
-    EXPECT_NEAR(V(r.rec[k], 28), d.sec[k].stencr, 1e-3) << "STENCR " << k + 1;
+  const std::string plain = slurp(example("verify_encroach.dat"));
+  // the same with the left encroachment of section 3 limited to elevation 108.9, below the water
+  const size_t x3 = plain.find("\nX3", plain.find("\nX1    3.")) + 1;
+  const std::string limited = plain.substr(0, x3 + 32) + "   108.9" + plain.substr(x3 + 40);
+  for (const bool lim : {false, true}) {
+    const std::string& text = lim ? limited : plain;
+    const Deck d = read_deck(text);
+    ASSERT_EQ(d.sec.size(), 5u);
+    ASSERT_GT(d.sec[1].stencr, 0.0);
+    ASSERT_EQ(d.sec[2].elencl, lim ? 108.9 : 1e5);
+    const DeckRun r = run_text(text);
+    ASSERT_EQ(r.status, 0) << r.console;
+    ASSERT_EQ(r.rec.size(), 5u);
+    const std::string what = lim ? "X3 with elevation" : "X3";
+    if (lim) {
+      ASSERT_GT(V(r.rec[2], 1), 109.0f) << "water over the raised ground";
+    }
+    check_records(d, d.prof[0], r.rec, 0, kEnglish, what);
+    check_profile(own_profile(d, d.prof[0], kEnglish), r.rec, 0, 0.02, what);
+    for (size_t k = 0; k < 5; ++k) {
+      EXPECT_NEAR(V(r.rec[k], 27), d.sec[k].stencl, 1e-3) << "STENCL " << k + 1;
+      EXPECT_NEAR(V(r.rec[k], 28), d.sec[k].stencr, 1e-3) << "STENCR " << k + 1;
+    }
   }
 }
 
 // A subsection that carries no discharge records and prints its n as 0.
 TEST(VerifyProfile, DrySubsectionRecordsZeroN) {
-  GTEST_SKIP() << "KNOWN FAULT: a dry overbank keeps its NC n in the record and the listing "
-                  "(codes 16 and 18 hold 30, the listing 0.030) instead of 0 (notes still a stub)";
   const DeckRun r = run_text(slurp(example("verify_super.dat")));
   ASSERT_EQ(r.status, 0) << r.console;
   ASSERT_EQ(r.rec.size(), 7u);
@@ -1009,22 +1235,25 @@ TEST(VerifyProfile, DrySubsectionRecordsZeroN) {
 // stays below it.
 TEST(VerifyProfile, SupercriticalReach) {
   const std::string text = slurp(example("verify_super.dat"));
-  const Deck d = read_deck(text);
-  ASSERT_EQ(d.sec.size(), 7u);
-  const DeckRun r = run_text(text);
-  ASSERT_EQ(r.status, 0) << r.console;
-  ASSERT_EQ(r.rec.size(), 7u);
-  const Units& u = kEnglish;
-  const Prof& pr = d.prof[0];
-  ASSERT_EQ(pr.idir, 1);
-  check_records(d, pr, r.rec, 0, u, "supercritical");
-  check_profile(own_profile(d, pr, u), r.rec, 0, 0.02, "supercritical");
-  for (size_t k = 0; k < 7; ++k) {
-    SCOPED_TRACE("section " + std::to_string(k + 1));
-    const double yc = critical(d.sec[k], pr.q, u);
-    const double depth = yc - d.sec[k].elmin();
-    EXPECT_NEAR(V(r.rec[k], 2), yc, 0.01 * pr.alldc * depth + 0.01) << "CRIWS";
-    EXPECT_LT(V(r.rec[k], 1), V(r.rec[k], 2)) << "supercritical";
+  for (const std::string& deck : {text, with_line_after(text, "J2", card("J6", {1.0})),
+                                  with_line_after(text, "J2", card("J6", {2.0}))}) {
+    const Deck d = read_deck(deck);
+    ASSERT_EQ(d.sec.size(), 7u);
+    const Prof& pr = d.prof[0];
+    ASSERT_EQ(pr.idir, 1);
+    const std::string what = "supercritical, IHLEQ " + std::to_string(pr.ihleq);
+    const DeckRun r = run_text(deck);
+    ASSERT_EQ(r.status, 0) << r.console;
+    ASSERT_EQ(r.rec.size(), 7u);
+    check_records(d, pr, r.rec, 0, kEnglish, what);
+    check_profile(own_profile(d, pr, kEnglish), r.rec, 0, 0.02, what);
+    for (size_t k = 0; k < 7; ++k) {
+      SCOPED_TRACE(what + ", section " + std::to_string(k + 1));
+      const double yc = critical(d.sec[k], pr.q, kEnglish);
+      const double depth = yc - d.sec[k].elmin();
+      EXPECT_NEAR(V(r.rec[k], 2), yc, 0.01 * pr.alldc * depth + 0.01) << "CRIWS";
+      EXPECT_LT(V(r.rec[k], 1), V(r.rec[k], 2)) << "supercritical";
+    }
   }
 }
 

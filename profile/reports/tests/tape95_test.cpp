@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,25 +36,76 @@ std::vector<std::string> console_cwsel(const std::string& console) {
   return out;
 }
 
-TEST(Tape95, GfortranReadsHeaderAndRecordsWithPlainReads) {
-  if (!have_gfortran()) GTEST_SKIP() << "gfortran not installed";
-  std::string t = (fs::temp_directory_path() / "tape95XXXXXX").string();
-  fs::path dir = mkdtemp(t.data());
-  // Two profiles over the demo deck's three sections.
+// Two profiles over the demo deck's three sections; `j6` is put after the first J2 when given,
+// and `last_j2` is the J2 record of the second profile.
+void write_two_profiles(const fs::path& path, const std::string& j6,
+                        const std::string& last_j2 = "J2   -1.") {
   std::ifstream demo(fs::path(KOR_SOURCE_DIR) / "examples" / "demo.dat");
-  std::ofstream deck(dir / "deck.dat");
+  std::ofstream deck(path);
   for (std::string l; std::getline(demo, l);) {
-    if (l.rfind("J2", 0) == 0) l = "J2    1.";
+    if (l.rfind("J2", 0) == 0) {
+      deck << "J2    1.\n";
+      if (!j6.empty()) deck << j6 << "\n";
+      continue;
+    }
     if (l.rfind("EJ", 0) == 0) {
       deck << l << "\n"
            << "T1      SECOND PROFILE\nT2\nT3      DEMO RIVER 3000 CFS\n"
            << "J1                                    0.                   3000.    104.\n"
-           << "J2   -1.\n";
+           << last_j2 << "\n";
       continue;
     }
     deck << l << "\n";
   }
-  deck.close();
+}
+
+// The 86-value records of a results file, after its four header records.
+std::vector<std::vector<float>> result_records(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::vector<std::vector<float>> out;
+  for (int k = 0;; ++k) {
+    uint32_t n = 0;
+    if (!in.read(reinterpret_cast<char*>(&n), 4)) break;
+    std::vector<char> bytes(n);
+    in.read(bytes.data(), n);
+    in.read(reinterpret_cast<char*>(&n), 4);
+    if (k < 4) continue;
+    std::vector<float> v(bytes.size() / 4);
+    std::memcpy(v.data(), bytes.data(), v.size() * 4);
+    out.push_back(v);
+  }
+  return out;
+}
+
+TEST(Tape95, LastProfileEndingTheRunKeepsTheFrictionLossEquation) {
+  // The second profile computed with the data set's J6 equation (average friction slope) must
+  // come out the same whether its J2 ends the run (NPROF -1) or counts it (NPROF 2).
+  std::vector<std::vector<float>> runs[2];
+  const std::string last[2] = {"J2   -1.", "J2    2."};
+  for (int k = 0; k < 2; ++k) {
+    std::string t = (fs::temp_directory_path() / "tape95XXXXXX").string();
+    fs::path dir = mkdtemp(t.data());
+    write_two_profiles(dir / "deck.dat", "J6     2.", last[k]);
+    std::string cmd = "cd '" + dir.string() + "' && SOURCE_DATE_EPOCH=1766750400 '" +
+                      KOR_BINARY_DIR + "/profile/korw' INPUT=deck.dat OUTPUT=out.lst TAPE95=t95 " +
+                      "< /dev/null 2> console.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << read_text(dir / "console.txt");
+    runs[k] = result_records(dir / "t95");
+    fs::remove_all(dir);
+  }
+  ASSERT_EQ(runs[0].size(), 6u);
+  ASSERT_EQ(runs[1].size(), 6u);
+  for (size_t r = 3; r < 6; ++r) {
+    EXPECT_EQ(runs[0][r][0], runs[1][r][0]) << "CWSEL of section " << runs[0][r][37];
+    EXPECT_EQ(runs[0][r][10], runs[1][r][10]) << "HL of section " << runs[0][r][37];
+  }
+}
+
+TEST(Tape95, GfortranReadsHeaderAndRecordsWithPlainReads) {
+  if (!have_gfortran()) GTEST_SKIP() << "gfortran not installed";
+  std::string t = (fs::temp_directory_path() / "tape95XXXXXX").string();
+  fs::path dir = mkdtemp(t.data());
+  write_two_profiles(dir / "deck.dat", "");
   std::string cmd = "cd '" + dir.string() + "' && SOURCE_DATE_EPOCH=1766750400 '" +
                     KOR_BINARY_DIR + "/profile/korw' INPUT=deck.dat OUTPUT=out.lst TAPE95=t95 " +
                     "< /dev/null 2> console.txt";
