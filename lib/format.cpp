@@ -1122,7 +1122,8 @@ std::string descriptor_text(const Op& op) {
 // m * 10**e10 (with the sign) when both m and the power of ten are exact in binary: then a
 // single IEEE multiplication or division rounds to nearest, as the full decimal conversion
 // does, at a fraction of its cost. False when the value is outside that range.
-bool exact_small(uint64_t m, long e10, bool neg, bool want_float, double& out, float& outf) {
+inline bool exact_small(uint64_t m, long e10, bool neg, bool want_float, double& out,
+                        float& outf) {
   if (want_float) {
     static constexpr float kP10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -1148,8 +1149,8 @@ bool exact_small(uint64_t m, long e10, bool neg, bool want_float, double& out, f
 // one point, trailing blanks, no exponent, short enough to convert exactly.
 // Returns false for anything else, which parse_real then decides; where both take a field
 // they give the same value.
-bool quick_real(const char* f, int w, int d, int scale, bool want_float, double& out,
-                float& outf) {
+inline bool quick_real(const char* f, int w, int d, int scale, bool want_float, double& out,
+                       float& outf) {
   int j = 0;
   while (j < w && f[j] == ' ') ++j;
   if (j == w) {
@@ -1159,26 +1160,22 @@ bool quick_real(const char* f, int w, int d, int scale, bool want_float, double&
   }
   bool neg = false;
   if (f[j] == '+' || f[j] == '-') neg = f[j++] == '-';
+  // Leading zeros add nothing to m; at most 19 digits in all keep m exact in 64 bits.
   uint64_t m = 0;
-  int sig = 0, frac = 0, mant = 0;
-  bool point = false;
-  for (; j < w; ++j) {
-    const char c = f[j];
-    if (is_digit(c)) {
-      ++mant;
-      if (point) ++frac;
-      if (sig == 0 && c == '0') continue;  // leading zeros carry nothing
-      if (++sig > 19) return false;
-      m = m * 10 + static_cast<uint64_t>(c - '0');
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  const int start = j;
+  while (j < w && is_digit(f[j])) m = m * 10 + static_cast<uint64_t>(f[j++] - '0');
+  int mant = j - start, frac = 0;
+  const bool point = j < w && f[j] == '.';
+  if (point) {
+    const int fstart = ++j;
+    while (j < w && is_digit(f[j])) m = m * 10 + static_cast<uint64_t>(f[j++] - '0');
+    frac = j - fstart;
+    mant += frac;
   }
+  if (mant > 19) return false;
   for (; j < w; ++j)
     if (f[j] != ' ') return false;  // an exponent, a blank inside the number, or not a number
-  if (sig == 0) {
+  if (m == 0) {
     out = (neg && mant > 0) ? -0.0 : 0.0;
     outf = static_cast<float>(out);
     return true;
@@ -1417,7 +1414,7 @@ int Format::Impl::read(Next&& next, std::span<const Target> targets, ReadError* 
         fp = rec.data() + pos;
       } else {
         std::memset(pad, ' ', w);
-        if (pos < rec.size()) std::memcpy(pad, rec.data() + pos, rec.size() - pos);
+        if (pos < rec.size()) std::memcpy(pad, rec.data() + pos, std::min(w, rec.size() - pos));
         fp = pad;
       }
       const size_t first_col = pos + 1;

@@ -458,17 +458,20 @@ int Units::read_unformatted(int unit, std::vector<std::byte>& bytes) {
   if (got != 4) return kIoBadFrame;
   uint32_t n = w[0] | (w[1] << 8) | (w[2] << 16) | (uint32_t(w[3]) << 24);
   if (n > (1u << 30)) return kIoBadFrame;
-  bytes.resize(n);
-  if (n && std::fread(bytes.data(), 1, n, u->in) != n) {
+  // The record and its closing length word in one read.
+  bytes.resize(size_t{n} + 4);
+  const size_t all = std::fread(bytes.data(), 1, size_t{n} + 4, u->in);
+  if (all < n) {
     std::clearerr(u->in);
     bytes.clear();
     return kIoBadFrame;
   }
-  unsigned char t[4];
-  if (std::fread(t, 1, 4, u->in) != 4 || std::memcmp(w, t, 4) != 0) {
+  if (all != size_t{n} + 4 || std::memcmp(w, bytes.data() + n, 4) != 0) {
     std::clearerr(u->in);
+    bytes.resize(n);
     return kIoBadFrame;
   }
+  bytes.resize(n);
   return kIoOk;
 }
 

@@ -482,6 +482,7 @@ struct BRIDGE {
   float ELTRDP = 0.0f;  // top of road of the previous bridge
   float CORAR = 0.0f;   // sum of the deck area corrections of the section (phyd)
   float PELTRD = 9999999.0f;  // previous section's top of road (phyd)
+  int32_t IDKERR = 0;   // point ending the first segment with an ill-defined deck, 0 none (pres)
 };
 
 struct SPECBC {
@@ -617,6 +618,9 @@ struct RESBUF {
   int32_t LSTSEQ = -1;             // its section sequence number ISECN, -1 none (pres)
   int32_t LSTPRF = -1;             // its profile counter JQCON (pres)
   int32_t IBRSEQ = -100;           // sequence number of the last section with X2 IBRID > 0 (pres)
+  Arr1<float, kNvar> LSTRC2{};     // the record written before the last one (pres)
+  int32_t LST2SQ = -1;             // its section sequence number, -1 none (pres)
+  int32_t IBRAFT = 2;              // sections after IBRSEQ that carry the mark (pres)
 };
 
 struct RESARR {
@@ -724,12 +728,7 @@ struct SUBWRK {
   int32_t LSIDE = 0;    // last overbank strip: side 1 or 3, 0 none (phyd2)
   int32_t LSIP = 0;     // last overbank strip: point index (phyd2)
   float LSN = 0.0f;     // last overbank strip: n used (phyd2)
-  float LCA = 0.0f;     // last closed channel slice: area (phyd2)
-  float LCP = 0.0f;     // last closed channel slice: wetted perimeter (phyd2)
-  float LCK = 0.0f;     // last closed channel slice: conveyance (phyd2)
-  int32_t LCREG = 0;    // last closed channel slice: region, 0 none (phyd2)
-  int32_t LCIP = 0;     // last closed channel slice: point index (phyd2)
-  float LCN = 0.0f;     // last closed channel slice: n used (phyd2)
+  int32_t IWCRED = 0;   // the wall right of the channel was given to the last slice (phyd2)
 };
 
 // Listing page control: line count, page number and run date and time.

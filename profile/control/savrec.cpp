@@ -116,7 +116,7 @@ int ncont(int nfields) {
 
 int RDCONT(KorwState& st, std::string_view owner, std::string_view routine, CardFields& F) {
   F.fill(0.0f);
-  CardImage c;
+  thread_local CardImage c;  // one card buffer for the many continuation records
   if (RDCARD(st, u91(st), c) != 0) EOFERR(st, routine);
   std::string id = c.id();
   if (id == "EJ" || id == "ER" || id == "X1") {

@@ -6,6 +6,7 @@
 
 #include "profile/hydraulics/geom.h"
 #include "profile/hydraulics/hydutil.h"
+#include "profile/reports/flodis.h"
 
 namespace korw {
 
@@ -92,6 +93,18 @@ float stripk(KorwState& st, int side, float v, float A, float R23, float& nused,
   return sv * A;
 }
 
+// Strip index of the current segment for the flow distribution: the ground point at its
+// right end, or the point beyond the right water edge for the partial segment ending there.
+int stripix(const KorwState& st) {
+  const SUBWRK& w = st.subwrk;
+  int ip = w.IPT;
+  if (w.IFIN != 0 && ip >= 1 && ip < st.secid.NUMST && w.ST > st.xsect.STA[ip] + 1.0e-6f) ++ip;
+  return std::clamp(ip, 1, kMaxPts);
+}
+
+// Flow distribution requested for this section.
+bool fdwanted(const KorwState& st) { return st.flodat.IFLOD != 0 || st.ctlflg.IFLOW1 != 0; }
+
 // Conveyance of a channel slice of region reg with area A and wetted perimeter P.
 float slicek(KorwState& st, int32_t reg, float A, float P, float& nused) {
   const float R23 = r23of(A, P);
@@ -130,21 +143,22 @@ void growstrip(KorwState& st, float dp) {
   w.LSR = R23;
 }
 
-// The last closed channel slice gains wetted perimeter dp.
-void growslice(KorwState& st, float dp) {
+// Wetted height of a steep wall that rises from the right bank point into the right
+// overbank, when the channel's last slice is about to close at that point: the wall faces the
+// slice, so the slice takes it now (and the wall, when it comes, gives it no more).
+float wallahead(KorwState& st) {
   SUBWRK& w = st.subwrk;
-  w.LCP += dp;
-  float n = 0.0f;
-  const float K = slicek(st, w.LCREG, w.LCA, w.LCP, n);
-  st.flows.Q1CH += K - w.LCK;
-  w.SKNC += K * n - w.LCK * w.LCN;
-  const int ip = std::clamp(w.LCIP, 1, kMaxPts);
-  FLODAT& f = st.flodat;
-  f.FDK[ip] = K;
-  f.FDSV[ip] = w.LCA > 0.0f ? K / w.LCA : 0.0f;
-  f.FDKN[ip] = K * n;
-  w.LCK = K;
-  w.LCN = n;
+  const XSECT& x = st.xsect;
+  const int i = w.IPT, k = i + 1;
+  if (w.IFIN != 0 || k > st.secid.NUMST || !NEAREQ(w.ST, x.STCHR, 1.0e-4f)) return 0.0f;
+  if (w.IEFR != 0 && i >= x.NRBEL) return 0.0f;  // the section ends at the right bank
+  const float e0 = x.EL[i], e1 = x.EL[k], W = x.STA[k] - x.STA[i];
+  if (W <= 1.0e-6f || e1 <= e0 || (e1 - e0) / (W + 0.0001f) < 10.0f) return 0.0f;
+  const float top = w.ICEBR < st.trialv.WSEL ? w.ICEBR : st.trialv.WSEL;
+  const float h = std::min(e1, top) - e0;
+  if (h <= 0.01f) return 0.0f;
+  w.IWCRED = 1;
+  return h;
 }
 
 // The wetted height h of a wall goes to the perimeter of the subsection F it faces: the
@@ -158,10 +172,10 @@ void addwall(KorwState& st, int F, bool fwd, float h) {
     if (st.nvals.NWTAB <= 0) return;
     if (fwd)
       w.HPENDC += h;
+    else if (w.IWCRED != 0)
+      w.IWCRED = 0;  // the slice it faces took it when it closed
     else if (w.ISLREG != 0)
       w.SLP += h;
-    else if (w.LCREG != 0)
-      growslice(st, h);
     return;
   }
   if (fwd) {
@@ -250,7 +264,14 @@ void CLRSUM(KorwState& st) {
   w.NDIVP = 0;
   st.ctlflg.IDIVF = 0;
   st.bridge.CORAR = 0.0f;
-  st.flodat.NFDCH = 0;
+  FLODAT& f = st.flodat;
+  f.NFDCH = 0;
+  // strips of an earlier trial must not stand in this one's flow distribution
+  for (int i = 1; i <= std::min(st.secid.NUMST, kMaxPts); ++i)
+    f.FDK[i] = f.FDA[i] = f.FDSV[i] = f.FDST[i] = f.FDKN[i] = f.FDDEP[i] = 0.0f;
+  f.NFDSL = 0;
+  f.NFDQ = 0;
+  f.FDSLW = f.FDSLS = 0.0f;
   NEWPRT(st);
 }
 
@@ -260,7 +281,7 @@ void NEWPRT(KorwState& st) {
   w.IWFACE = 0;
   w.HPENDL = w.HPENDR = w.HPENDC = 0.0f;
   w.LSIDE = 0;
-  w.LCREG = 0;
+  w.IWCRED = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -506,13 +527,19 @@ void SUBARE(KorwState& st) {
   if (st.nvals.NWTAB > 0) SECITR(st);
 }
 
+// Table interval of the segment xst..st: the first whose station lies at or right of st; a
+// vertical wall standing on a table station belongs to the next interval.
+static int32_t regionat(const NVALS& v, float xst, float st) {
+  int32_t i = 1;
+  while (i < v.NWTAB && v.WSTN[i] + 1.0e-4f < st) ++i;
+  if (i < v.NWTAB && NEAREQ(st, xst, 1.0e-4f) && NEAREQ(v.WSTN[i], st, 1.0e-4f)) ++i;
+  return i;
+}
+
 void SECITR(KorwState& st) {
   SUBWRK& w = st.subwrk;
   const NVALS& v = st.nvals;
-  int i = 1;
-  while (i < v.NWTAB && v.WSTN[i] + 1.0e-4f < w.ST) ++i;
-  // a vertical wall standing on a table station belongs to the next interval
-  if (i < v.NWTAB && NEAREQ(w.ST, w.XST, 1.0e-4f) && NEAREQ(v.WSTN[i], w.ST, 1.0e-4f)) ++i;
+  const int32_t i = regionat(v, w.XST, w.ST);
   if (w.ISIDE == 2) w.ISUB = (w.ISLREG == i) ? 3 : 2;
   w.INH = i;
   w.XNCUR = v.WVAL[i];
@@ -534,7 +561,7 @@ float STRIPV(KorwState& st, float n, float R23) {
 void SUMQOB(KorwState& st) {
   SUBWRK& w = st.subwrk;
   const float A = st.areas.AREA;
-  const int ip = std::clamp(w.IPT, 1, kMaxPts);
+  const int ip = stripix(st);
   FLODAT& f = st.flodat;
   if (w.HWALL > 0.0f) {
     // A wall strip carries nothing itself: its area stays with its overbank, its wetted
@@ -580,6 +607,7 @@ void SUMQOB(KorwState& st) {
   f.FDSV[ip] = w.VEL;
   f.FDST[ip] = w.ST;
   f.FDKN[ip] = K * n;
+  if (K > 0.0f) ++f.NFDQ;
 }
 
 void CLSLIC(KorwState& st) {
@@ -587,12 +615,6 @@ void CLSLIC(KorwState& st) {
   if (w.ISLREG == 0) return;
   float n = 0.0f;
   const float K = slicek(st, w.ISLREG, w.SLA, w.SLP, n);
-  w.LCA = w.SLA;
-  w.LCP = w.SLP;
-  w.LCK = K;
-  w.LCN = n;
-  w.LCREG = w.ISLREG;
-  w.LCIP = w.IPT;
   st.flows.Q1CH += K;
   w.SKNC += K * n;
   const int ip = std::clamp(w.IPT, 1, kMaxPts);
@@ -603,6 +625,9 @@ void CLSLIC(KorwState& st) {
   f.FDST[ip] = w.ST;
   f.FDKN[ip] = K * n;
   ++f.NFDCH;
+  if (K > 0.0f) ++f.NFDQ;
+  if (fdwanted(st)) FDSTOR(st, f.FDSLS, w.SLA, w.SLA > 0.0f ? K / w.SLA : 0.0f, K, f.FDSLW, n);
+  f.FDSLW = 0.0f;
   w.ISLREG = 0;
   w.SLA = w.SLP = 0.0f;
 }
@@ -612,12 +637,23 @@ void SUMPQ(KorwState& st) {
   st.areas.ACH += st.areas.AREA;
   st.areas.WPCH += w.WETPER;
   if (st.nvals.NWTAB <= 0) return;
+  if (w.ISLREG != 0 && w.ST - w.XST <= 1.0e-4f && w.ELEV > w.XEL) {
+    // A vertical wall rising from the open slice faces that slice's water: it joins the
+    // slice whatever region its station gives, since a slice of no area would lose it.
+    w.ISUB = 3;
+    w.INH = w.ISLREG;
+  }
   if (w.ISUB == 2) CLSLIC(st);
   w.ISLREG = w.INH;
+  st.flodat.FDSLW += std::max(w.ST - w.XST, 0.0f);  // top width and right end of the slice
+  st.flodat.FDSLS = w.ST;
   w.SLA += st.areas.AREA;
   w.SLP += w.WETPER + w.HPENDC;  // with the wall that faces this slice from the left
   w.HPENDC = 0.0f;
-  if (!SLCONT(st, w.INH, w.IPT)) CLSLIC(st);
+  if (!SLCONT(st, w.ISLREG, w.IPT)) {
+    w.SLP += wallahead(st);
+    CLSLIC(st);
+  }
 }
 
 bool SLCONT(KorwState& st, int32_t INH, int32_t IPT) {
@@ -625,14 +661,29 @@ bool SLCONT(KorwState& st, int32_t INH, int32_t IPT) {
   const XSECT& x = st.xsect;
   const NVALS& v = st.nvals;
   const float WSEL = st.trialv.WSEL;
-  const float limit = std::min(v.WSTN[std::clamp(INH, 1, 23)], x.STCHR);
-  // the wetted ground goes on from the end of this segment inside the region
-  if (w.IFIN == 0 && w.ST < limit - 1.0e-4f) return true;
-  // or the region is wetted again further right (flow divided inside the channel)
   const int n = st.secid.NUMST;
   const int last = w.IEFR != 0 ? std::min(n, x.NRBEL) : n;
+  // ground segment k-1 -> k lies in the channel (as the classification of a segment has it)
+  auto inchan = [&](int k) {
+    const float s0 = x.STA[k - 1], s1 = x.STA[k], e0 = x.EL[k - 1], e1 = x.EL[k];
+    if (TOLCMP(s0, s1, e0, e1, x.STCHL)) return false;
+    return TOLCMP(s0, s1, e0, e1, x.STCHR) ||
+           (st.encroa.ITYENC > 0 && NEAREQ(s1, x.STCHR, 0.015f));
+  };
+  // the next segment, wetted from this point on, lies in the channel and in the region
+  if (w.IFIN == 0) {
+    const int k = IPT + 1;
+    if (k > last || !inchan(k)) return false;
+    const float s0 = x.STA[IPT], e0 = x.EL[IPT];
+    float s1 = x.STA[k];
+    if (x.EL[k] > WSEL + 1.0e-6f) s1 = s0 + (WSEL - e0) / (x.EL[k] - e0) * (s1 - s0);
+    if (s1 - s0 <= 1.0e-4f && x.EL[k] > e0) return true;  // a wall rising from the slice
+    return regionat(v, s0, s1) == INH;
+  }
+  // the region is wetted again further right (flow divided inside the channel)
+  const float limit = std::min(v.WSTN[std::clamp(INH, 1, 23)], x.STCHR);
   for (int k = IPT + 1; k <= last; ++k) {
-    if (x.STA[k] > limit + 1.0e-4f) break;
+    if (x.STA[k] > limit + 1.0e-4f || !inchan(k)) break;
     if (x.EL[k] < WSEL) return true;
   }
   return false;
@@ -658,9 +709,8 @@ void SUBCNV(KorwState& st) {
   }
   const float sv = n <= 0.0f ? 0.01f : 0.01f * st.phycon.XMANC / n * R23;
   st.flows.Q1CH = sv * ACH;
+  if (st.flows.Q1CH > 0.0f) ++st.flodat.NFDQ;  // the whole channel is one strip
   w.SKNC = st.flows.Q1CH * std::max(n, 0.0f);
-  const int ip = std::clamp(w.IPT, 1, kMaxPts);
-  st.flodat.FDSV[ip] = sv;
 }
 
 }  // namespace korw

@@ -82,7 +82,10 @@ void endofsection(KorwState& st) {
            st.jobctl.CUMLEN, st.jobctl.RMILSW);
   else
     st.secid.CASE = ic.CASESV;  // an interpolated section's notes stay off the given section
-  if ((st.flodat.IFLOD != 0 || st.ctlflg.IFLOW1 != 0) && (sp == 1 || sp == -1)) FLODIS(st);
+  if ((st.flodat.IFLOD != 0 || st.ctlflg.IFLOW1 != 0) && (sp == 1 || sp == -1))
+    FLODIS(st, st.secid.SECNO, st.trialv.CWSEL, st.subwrk.SSTA, st.xsect.STCHR, st.flows.QCH,
+           st.areas.ACH, st.flows.VCH, st.secid.NUMST, st.flowq.Q, st.flows.TQ, st.xsect.NLCH,
+           st.xsect.NRBEL);
   HANDOV(st);
   hgoto(st, 2, 2);
 }

@@ -235,3 +235,73 @@ TEST(NextTrial, TwentyTrialsTakeCriticalOrRestartTheSearch) {
   EXPECT_EQ(st.jobctl.IGTOS, 3);
   EXPECT_EQ(st.jobctl.IGTOL, 2);
 }
+
+// The starting water surface from the JR rating: the profile's first section interpolates in
+// the first NINT(STRT) pairs at its discharge (beyond the last pair used, the end interval
+// goes on), never in pairs that were not read; a later section ignores the rating.
+TEST(StartingRating, UsesTheFirstStrtPairsAtTheFirstSectionOnly) {
+  struct Case {
+    float strt;
+    int npairs;
+    double ws;
+  };
+  // pairs (300, 101.5) (500, 102.5) (800, 110.0); discharge 650
+  const Case cases[] = {
+      {2.0f, 3, 102.5 + 150.0 / 200.0 * 1.0},  // two pairs: extended past 500
+      {3.0f, 3, 102.5 + 150.0 / 300.0 * 7.5},  // all three
+      {5.0f, 3, 102.5 + 150.0 / 300.0 * 7.5},  // STRT beyond the pairs read: those read
+      {2.6f, 3, 102.5 + 150.0 / 300.0 * 7.5},  // NINT(2.6) = 3
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strt);
+    KorwState st;
+    setup(st, false, 2, 0.035f, 0.035f, 0.035f);
+    start_profile(st, c.strt, 0.0f, 650.0f);
+    const float q[] = {0, 300, 500, 800}, el[] = {0, 101.5f, 102.5f, 110.0f};
+    for (int i = 1; i <= c.npairs; ++i) {
+      st.rating.QJR[i] = q[i];
+      st.rating.ELJR[i] = el[i];
+    }
+    st.rating.NJR = c.npairs;
+    // wide flat channel, deep enough to stay subcritical at every starting surface here
+    load_section(st, 1.0f, trapezoid(100, 2, 20, 98), 0, 0, 0);
+    ASSERT_EQ(run_section(st), 2);
+    EXPECT_NEAR(st.trialv.CWSEL, c.ws, 1e-3);
+    EXPECT_EQ(st.ctlflg.ISTRSL, 0);  // no slope-area start after a rating start
+    // the next section is balanced against the first, not set from the rating
+    load_section(st, 2.0f, trapezoid(100, 2, 20, 98.5f), 500, 500, 500);
+    ASSERT_EQ(run_section(st), 2);
+    EXPECT_GT(st.trialv.CWSEL, c.ws);
+    EXPECT_LT(st.trialv.CWSEL, c.ws + 0.6);
+  }
+}
+
+// The notes of an interpolated section stay off the given section: its results record gets the
+// flags its own records raised (here 32, a water surface from X5), not the warnings of the
+// interpolated sections computed in between.
+TEST(Interpolation, NotesOfInterpolatedSectionsDoNotReachTheGivenSection) {
+  KorwState st;
+  setup(st, false, 2, 0.03f, 0.03f, 0.03f);
+  st.prtctl.LPRNT = 0;  // warnings (and their flags) are made at print level 0
+  st.rundat.LPRNTJ = 0;
+  st.intctl.HVINS = 0.05f;
+  start_profile(st, 0.0f, 106.0f, 3000.0f);
+  load_section(st, 1.0f, trapezoid(100, 2, 15, 100), 0, 0, 0);
+  ASSERT_EQ(run_section(st), 2);
+  st.secid.CASE = 32;  // raised by the X5 record of section 2
+  load_section(st, 2.0f, trapezoid(30, 2, 15, 100.5f), 600, 600, 600);
+  ASSERT_EQ(run_section(st), 3);  // velocity head jumps: interpolated sections first
+  ASSERT_GE(st.intctl.NINT, 1);
+  // first interpolated pass as the record loop makes it (the geometry stays as it is here;
+  // the conveyance still changes far more than the 0.7..1.4 range: warning 3302)
+  float rprev = 0.0f, elstep = 0.0f, Q = st.flowq.Q;
+  INTSEC(st, rprev, elstep, Q);
+  st.flowq.Q = Q;
+  st.xsect.ELMINP = st.xsect.ELMIN;
+  st.wsvals.SBWS = 0.0f;
+  st.ctlflg.ISLPA = 0;
+  st.trialv.WSEL = 0.0f;
+  ASSERT_EQ(run_section(st), 2);
+  ASSERT_NE(listing(st).find(" 3302 WARNING:  CONVEYANCE CHANGE"), std::string::npos);
+  EXPECT_EQ(st.secid.CASE, 32);
+}

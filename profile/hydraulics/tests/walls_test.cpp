@@ -1,5 +1,5 @@
 // Wetted perimeter of steep walls at the banks and at the ends of a section, channel slices
-// of a station table across a dry island, and the starting rating curve of a profile.
+// of a station table across a dry island, and the overbank n beside a composite channel.
 // Expected conveyances are worked out by hand from the geometry (Manning, K = C/n A R^(2/3)).
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ struct WallCase {
   const char* what;
   std::vector<std::pair<float, float>> pts;
   float stchl, stchr;
-  double al, als, pl, ac, pc, ar, pr;  // areas (als: of the conveying left strip) and
-                                       // wetted perimeters of the subsections, by hand
+  // areas (als, ars: of the conveying overbank strips) and wetted perimeters, by hand
+  double al, als, pl, ac, pc, ar, ars, pr;
 };
 
 }  // namespace
@@ -38,7 +38,15 @@ TEST(Walls, SteepWallsAddTheirWettedHeightToTheWaterTheyFace) {
        100, 140,
        2 * 99.6 + 0.4 * 5.0, 2 * 99.6, 99.6 + 2.0,
        40 * 8, 6 + 40 + 6,
-       200, 100 + 2.0},
+       200, 200, 100 + 2.0},
+      // Its mirror image: the steep segment 140-140.4 rises from the right bank into the
+      // right overbank and gives the channel its 6 ft.
+      {"steep bank in the right overbank",
+       {{0, 10}, {100, 10}, {100, 4}, {140, 4}, {140.4f, 10}, {240, 10}},
+       100, 140,
+       200, 200, 100 + 2.0,
+       40 * 8, 6 + 40 + 6,
+       2 * 99.6 + 0.4 * 5.0, 2 * 99.6, 99.6 + 2.0},
       // Vertical walls at the bank stations standing in the overbanks: the left one rises
       // from the overbank (6) to the bank top (8) and faces the strip already summed, the
       // right one falls from the bank top (8) to the overbank (6) and faces the next strip;
@@ -48,13 +56,23 @@ TEST(Walls, SteepWallsAddTheirWettedHeightToTheWaterTheyFace) {
        100, 140,
        600, 600, 100 + 6 + 2,
        40 * 8, 4 + 40 + 4,
-       600, 100 + 2 + 6},
+       600, 600, 100 + 2 + 6},
   };
-  for (const WallCase& c : cases) {
+  for (const WallCase& c : cases) for (int table = 0; table < 2; ++table) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(table ? "the same n by station (NH): channel as one slice" : "NC n");
     KorwState st;
     setup(st, false, 2, 0.06f, 0.03f, 0.05f);
     start_profile(st, 0.0f, 12.0f, 2000.0f);
+    if (table) {
+      st.ntable.NNH = 3;
+      const float val[] = {0, 0.06f, 0.03f, 0.05f, 0.05f};
+      const float stn[] = {0, c.stchl, c.stchr, 240, 100240};
+      for (int i = 1; i <= 4; ++i) {
+        st.nvals.VALN[i] = val[i];
+        st.nvals.STN[i] = stn[i];
+      }
+    }
     Ground g;
     g.pts = c.pts;
     g.stchl = c.stchl;
@@ -67,7 +85,7 @@ TEST(Walls, SteepWallsAddTheirWettedHeightToTheWaterTheyFace) {
     EXPECT_NEAR(st.areas.WPCH, c.pc, 1e-3);
     const double Klob = kman(0.06, c.als, c.pl);
     const double Kch = kman(0.03, c.ac, c.pc);
-    const double Krob = kman(0.05, c.ar, c.pr);
+    const double Krob = kman(0.05, c.ars, c.pr);
     EXPECT_NEAR(st.flows.Q1LOB * 100.0, Klob, 2e-4 * Klob);
     EXPECT_NEAR(st.flows.Q1CH * 100.0, Kch, 2e-4 * Kch);
     EXPECT_NEAR(st.flows.Q1ROB * 100.0, Krob, 2e-4 * Krob);
@@ -139,42 +157,72 @@ TEST(Walls, ChannelSliceGoesOnAcrossADryIslandOfItsRegion) {
   }
 }
 
-// The starting water surface from the JR rating: the profile's first section interpolates in
-// the first NINT(STRT) pairs at its discharge (beyond the last pair used, the end interval
-// goes on), never in pairs that were not read; a later section ignores the rating.
-TEST(Walls, StartingRatingUsesTheFirstStrtPairs) {
-  struct Case {
-    float strt;
-    int npairs;
-    double ws;
-  };
-  // pairs (300, 101.5) (500, 102.5) (800, 110.0); discharge 650
-  const Case cases[] = {
-      {2.0f, 3, 102.5 + 150.0 / 200.0 * 1.0},  // two pairs: extended past 500
-      {3.0f, 3, 102.5 + 150.0 / 300.0 * 7.5},  // all three
-      {5.0f, 3, 102.5 + 150.0 / 300.0 * 7.5},  // STRT beyond the pairs read: those read
-      {2.6f, 3, 102.5 + 150.0 / 300.0 * 7.5},  // NINT(2.6) = 3
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.strt);
-    KorwState st;
-    setup(st, false, 2, 0.035f, 0.035f, 0.035f);
-    start_profile(st, c.strt, 0.0f, 650.0f);
-    const float q[] = {0, 300, 500, 800}, el[] = {0, 101.5f, 102.5f, 110.0f};
-    for (int i = 1; i <= c.npairs; ++i) {
-      st.rating.QJR[i] = q[i];
-      st.rating.ELJR[i] = el[i];
-    }
-    st.rating.NJR = c.npairs;
-    // wide flat channel, deep enough to stay subcritical at every starting surface here
-    load_section(st, 1.0f, trapezoid(100, 2, 20, 98), 0, 0, 0);
-    ASSERT_EQ(run_section(st), 2);
-    EXPECT_NEAR(st.trialv.CWSEL, c.ws, 1e-3);
-    EXPECT_EQ(st.ctlflg.ISTRSL, 0);  // no slope-area start after a rating start
-    // the next section is balanced against the first, not set from the rating
-    load_section(st, 2.0f, trapezoid(100, 2, 20, 98.5f), 500, 500, 500);
-    ASSERT_EQ(run_section(st), 2);
-    EXPECT_GT(st.trialv.CWSEL, c.ws);
-    EXPECT_LT(st.trialv.CWSEL, c.ws + 0.6);
+// Each slice is closed at its own last wetted point, as soon as the next segment leaves its
+// region: the per-point flow-distribution data hold each slice at its right-end point.
+// Trapezoid 20 ft, 2:1, bed 100, WSEL 105; n 0.02 up to station 40, 0.04 beyond: the edge
+// segment 20-30 is the first slice, the rest of the wetted channel (30 to the edge at 60) the
+// second.
+TEST(Walls, SlicesCloseAtTheirOwnLastPoint) {
+  KorwState st;
+  setup(st, false, 2, 0.03f, 0.03f, 0.03f);
+  st.wsvals.SUBDIV = 0.0f;
+  start_profile(st, 0.0f, 105.0f, 800.0f);
+  load_section(st, 1.0f, trapezoid(20, 2, 15, 100), 0, 0, 0);
+  st.ntable.NNH = 2;
+  const float val[] = {0, 0.02f, 0.04f, 0.04f}, stn[] = {0, 40, 80, 100080};
+  for (int i = 1; i <= 3; ++i) {
+    st.nvals.VALN[i] = val[i];
+    st.nvals.STN[i] = stn[i];
   }
+  ASSERT_EQ(run_section(st), 2);
+  const double side = std::sqrt(125.0);
+  const double K1 = kman(0.02, 25, side), K2 = kman(0.04, 125, 20 + side);
+  EXPECT_EQ(st.flodat.NFDCH, 2);
+  // the per-point entry that ends at a station holds the slice ending there
+  auto at = [&](float s) {
+    for (int i = 1; i <= st.secid.NUMST; ++i)
+      if (std::fabs(st.flodat.FDST[i] - s) < 1e-3f && st.flodat.FDA[i] > 0.0f) return i;
+    return 0;
+  };
+  const int i1 = at(30.0f), i2 = at(60.0f);
+  ASSERT_GT(i1, 0);
+  ASSERT_GT(i2, 0);
+  EXPECT_NEAR(st.flodat.FDK[i1] * 100.0, K1, 2e-4 * K1);
+  EXPECT_NEAR(st.flodat.FDA[i1], 25.0f, 1e-4);
+  EXPECT_NEAR(st.flodat.FDK[i2] * 100.0, K2, 2e-4 * K2);
+  EXPECT_NEAR(st.flodat.FDA[i2], 125.0f, 1e-3);
+  EXPECT_NEAR(st.flows.Q1CH * 100.0, K1 + K2, 2e-4 * (K1 + K2));
+}
+
+// n by station with steep bank regions: the channel takes one composite n from the wetted
+// perimeters of its regions, and the left overbank, whose region ends at the left bank
+// station, keeps its own n (0.08), as the right overbank keeps 0.05.
+TEST(Walls, CompositeChannelLeavesTheLeftOverbankItsN) {
+  KorwState st;
+  setup(st, false, 2, 0.07f, 0.04f, 0.07f);  // NC values, all replaced by the table
+  start_profile(st, 0.0f, 12.0f, 2000.0f);
+  st.ntable.NNH = 5;
+  const float val[] = {0, 0.08f, 0.06f, 0.03f, 0.06f, 0.05f, 0.05f};
+  const float stn[] = {0, 100, 110, 130, 140, 250, 100250};
+  for (int i = 1; i <= 6; ++i) {
+    st.nvals.VALN[i] = val[i];
+    st.nvals.STN[i] = stn[i];
+  }
+  Ground g;
+  g.pts = {{0, 14}, {10, 10}, {100, 10}, {110, 4}, {130, 4}, {140, 10}, {240, 10}, {250, 14}};
+  g.stchl = 100;
+  g.stchr = 140;
+  load_section(st, 1.0f, g, 0, 0, 0);
+  ASSERT_EQ(run_section(st), 2);
+  const double pe = std::sqrt(25.0 + 4.0);  // edge strips: 5 ft wide, 2 ft deep at the bank
+  const double Kl = kman(0.08, 5.0, pe) + kman(0.08, 180.0, 90.0);
+  const double Kr = kman(0.05, 200.0, 100.0) + kman(0.05, 5.0, pe);
+  const double pb = std::sqrt(136.0);  // each bank region 10 wide, 6 high
+  const double nc = std::pow((2 * pb * std::pow(0.06, 1.5) + 20 * std::pow(0.03, 1.5)) /
+                                 (2 * pb + 20),
+                             2.0 / 3.0);
+  const double Kc = kman(nc, 260.0, 2 * pb + 20);
+  EXPECT_NEAR(st.flows.Q1LOB * 100.0, Kl, 2e-4 * Kl);
+  EXPECT_NEAR(st.flows.Q1ROB * 100.0, Kr, 2e-4 * Kr);
+  EXPECT_NEAR(st.flows.Q1CH * 100.0, Kc, 5e-4 * Kc);
 }
