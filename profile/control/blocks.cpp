@@ -132,6 +132,9 @@ void INIPRF(KorwState& s) {
   s.encroa.IENC = 0;
   s.encroa.ITYENC = 0;
   s.encroa.ENCW.fill(0.0f);
+  // An ET record holds for its own profile only: the next profile starts without one, so that
+  // its first sections are not narrowed by the stations of the last ET section before.
+  s.encroa.IETGIV = 0;
 
   s.rating.IRAT = 0;
   s.citab.CIW[1] = 0.0f;

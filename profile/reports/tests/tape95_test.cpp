@@ -157,3 +157,26 @@ TEST(Tape95, GfortranReadsHeaderAndRecordsWithPlainReads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tape95, EncroachmentStationsDoNotCarryIntoTheNextProfile) {
+  // Profile 1 encroaches from section 3 on (ET at section 2); profile 2 chooses its own ET field.
+  // Sections 1 and 2 of profile 2 come before any ET of that profile and are not encroached.
+  std::string t = (fs::temp_directory_path() / "tape95XXXXXX").string();
+  fs::path dir = mkdtemp(t.data());
+  std::string cmd = "cd '" + dir.string() + "' && SOURCE_DATE_EPOCH=1766750400 '" +
+                    KOR_BINARY_DIR + "/profile/korw' INPUT='" + KOR_SOURCE_DIR +
+                    "/examples/xval_encroach.dat' OUTPUT=out.lst TAPE95=t95 < /dev/null 2> console.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_text(dir / "console.txt");
+  auto recs = result_records(dir / "t95");
+  ASSERT_EQ(recs.size(), 6u);
+  for (size_t r : {size_t{3}, size_t{4}}) {
+    EXPECT_EQ(recs[r][26], 0.0f) << "STENCL of section " << recs[r][37] << " in profile 2";
+    EXPECT_EQ(recs[r][27], 0.0f) << "STENCR of section " << recs[r][37] << " in profile 2";
+  }
+  EXPECT_GT(recs[5][26], 0.0f);  // section 3 of profile 2 is encroached by its own ET width
+  fs::remove_all(dir);
+}
+
+}  // namespace
