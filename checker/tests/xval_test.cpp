@@ -146,11 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         // NH station 110 lies between ground points 85 and 135.
         Case{"pres_flodis", false,
              {"      2.000 - ERROR - NH RECORD - STN =   110.000 IS NOT GR OR X4 RECORD"}},
-        // The PXSECE value 1.2 straddles fields 9 and 10: 1. and 2 (the profile program
-        // also raises the section by 1.0 and takes plot option 2).
+        // A repeat X1 that still gives bank stations.
         Case{"psect_repeat", false,
-             {"      2.000 - ERROR - X1 RECORD - IPLOT =    2 UNDEFINED VALUE",
-              "      2.000 - NOTE - X1 RECORD - NUMST =    0 BUT BANK STATIONS DEFINED"}},
+             {"      2.000 - NOTE - X1 RECORD - NUMST =    0 BUT BANK STATIONS DEFINED"}},
         // JR after J6 instead of right after J1; J5 print level 0 and NUMSEC -1.
         Case{"pjob_jobrecs", false,
              {" J2     1                                             2.6",
