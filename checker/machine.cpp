@@ -298,7 +298,13 @@ class Machine {
         }
         read_j2();
         check("J2");
-        if (v_.j2.NPROF <= 1) v_.file.J1CNT = 1;
+        if (v_.j2.NPROF < 0 && v_.file.J1CNT > 1) {
+          // A later profile whose J2 carries a negative NPROF is the last one, as the profile
+          // program computes it and ends the run; it does not open a new first profile.
+          v_.file.J1CNT = 0;
+        } else if (v_.j2.NPROF <= 1) {
+          v_.file.J1CNT = 1;
+        }
         if (v_.j2.NPROF >= 15) v_.file.J1CNT = 0;
         next_card(v_);
         if (v_.file.J1CNT == 1) return L::FPRESET;

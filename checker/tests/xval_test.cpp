@@ -107,9 +107,6 @@ const std::vector<std::string> kNone;
 // STRT = -1 (critical depth at the first section) without a starting WSEL.
 const std::string kStrtNote = " - NOTE - J1 RECORD - STRT =    -1.000 WSEL ESTIMATE OMITTED";
 const std::string kT3Note = " - NOTE - T3 RECORD EXPECTED";
-// A J2 with NPROF = -1 counts as a new first profile, so the ER after the last profile
-// stands where the section data of that profile would begin.
-const std::string kErEcho = " ER";
 const std::string kX1Expected = " - ERROR - RECORD OUT OF ORDER - X1 RECORD EXPECTED";
 
 std::vector<std::string> jr_warnings() {
@@ -156,15 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
               " - ERROR - J5 RECORD - LPRNT =    0 UNDEFINED VALUE",
               " - ERROR - J5 RECORD - NUMSEC =   -1 OUTSIDE TEST RANGE",
               " JR   300    99.5     500   100.8     800     102", kX1Expected}},
-        Case{"pjob_multi", false,
-             {kStrtNote, kT3Note, kStrtNote, kT3Note, kStrtNote, kErEcho, kX1Expected}},
+        // The last profile's J2 carries NPROF -1 and ends the run, as in the profile program.
+        Case{"pjob_multi", false, {kStrtNote, kT3Note, kStrtNote, kT3Note, kStrtNote}},
         // Later profiles take their starting WSEL from X5 (J1 WSEL blank, STRT 0).
         Case{"verify_multi", false,
              {"      1.000 - NOTE - J1 RECORD - INQ =    2 FIELD ON X5 RECORD IS BLANK",
               "      3.000 - NOTE - J1 RECORD - INQ =    2 FIELD ON X5 RECORD IS BLANK", kT3Note,
               " - ERROR - J1 RECORD - WSEL =     0.000 MUST BE ENTERED", kT3Note,
-              " - ERROR - J1 RECORD - WSEL =     0.000 MUST BE ENTERED", kErEcho,
-              kX1Expected}},
+              " - ERROR - J1 RECORD - WSEL =     0.000 MUST BE ENTERED"}},
         // Decks whose job the profile program dumps: the checker names the same fault.
         Case{"psect_longgr", true,
              {"      2.000 - ERROR - X1 RECORD - NUMST =  105 OUTSIDE TEST RANGE",
