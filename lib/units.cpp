@@ -153,9 +153,11 @@ int Units::open(int unit, const OpenSpec& spec) {
     }
   }
   if (u->seekable()) {
-    // Sequential listings run to many thousand lines: give the stream a large buffer. The C
-    // library would ignore the size without a buffer of our own and take one disk block.
-    constexpr size_t kBuf = size_t{1} << 16;
+    // Sequential listings and the results file run to many thousand records and are read
+    // again pass after pass: give the stream a buffer of four disk blocks (larger ones gain
+    // no more time and cost memory on every open unit). The C library would ignore the size
+    // without a buffer of our own and take one block.
+    constexpr size_t kBuf = size_t{1} << 14;
     u->iobuf = std::make_unique<char[]>(kBuf);
     std::setvbuf(u->in, u->iobuf.get(), _IOFBF, kBuf);
   }
