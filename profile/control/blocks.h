@@ -112,6 +112,7 @@ struct JOBCTL {
   float STRTDS = 0.0f;  // starting distance of the J6 record
   int32_t N95P = 0;     // TAPE95 records present when the profile's computation began
   bool LSTRAY = false;  // a record no profile can take follows this one: the run ends after it
+  bool DSREAD = false;  // this profile read the data set (the first profile of the run)
   std::string HOLDID = "  ";                  // record held by the job loop: its id
   std::string HOLDRC = std::string(78, ' ');  // held record: columns 3 to 80
   int32_t HOLDNR = 0;                         // held record: its number in the deck

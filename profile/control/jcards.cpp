@@ -5,6 +5,7 @@
 
 #include "lib/units.h"
 #include "profile/control/blocks.h"
+#include "profile/control/savrec.h"
 #include "profile/hydraulics/geom.h"
 #include "profile/reports/pagehd.h"
 
@@ -13,7 +14,13 @@ namespace korw {
 namespace {
 
 // Nearest integer of an option field, halves away from zero.
-int32_t nint(float v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t nint(float v) {
+  // Fields far beyond any option or count saturate instead of overflowing the integer.
+  if (!(v == v)) return 0;
+  if (v >= 2.0e9f) return 2147483647;
+  if (v <= -2.0e9f) return -2147483647;
+  return static_cast<int32_t>(std::lround(v));
+}
 
 // Page control for an echo or message block of the job readers: count mode, print level 0.
 void page(KorwState& st, int32_t lines, int32_t reserve = 0) {
@@ -138,7 +145,7 @@ void J2CARD(KorwState& st, const CardImage& c) {
   if (nprof < -1.0e-6f) {
     st.jobctl.NPROF = -1;
   } else if (nprof >= 0.9999f) {
-    st.jobctl.NPROF = static_cast<int32_t>(nprof);
+    st.jobctl.NPROF = ifield(nprof);
     if (st.jobctl.NPROF > 1) {
       ++st.jobctl.JQCON;
       if (st.jobctl.JQCON > 1 && st.intctl.INTMRK != 0) {

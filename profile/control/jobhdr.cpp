@@ -7,6 +7,7 @@
 #include "lib/units.h"
 #include "profile/control/blocks.h"
 #include "profile/control/readcd.h"
+#include "profile/control/savrec.h"
 #include "profile/control/runmain.h"
 #include "profile/hydraulics/geom.h"
 #include "profile/reports/pagehd.h"
@@ -181,7 +182,7 @@ void JOBHDR(KorwState& st, int32_t& mode, int32_t nsecs, int32_t metric, bool rm
   pc.IPGSUP = pc.ITRACE > 1 ? 1 : 0;
 
   const float strt = st.wsvals.STRT;
-  st.ctlflg.ISTRSL = static_cast<int32_t>(strt);
+  st.ctlflg.ISTRSL = ifield(strt);
   if (strt < 1.0e-10f) {
     st.critd.ICREQ = 1;
     if (pc.LPRNT >= 0) {
@@ -207,7 +208,9 @@ void JOBHDR(KorwState& st, int32_t& mode, int32_t nsecs, int32_t metric, bool rm
 
   clear_profile_state(st);
 
-  if (!split_pass && st.jobctl.JQCON <= 1) {
+  // The first profile writes the headers also when a J2 among its records has already
+  // counted it as profile 2: the results file must begin with its header.
+  if (!split_pass && (st.jobctl.JQCON <= 1 || st.jobctl.DSREAD)) {
     if (st.j3code.NJ3 == 0) {
       st.j3code.ICODE[1] = 150;
       st.j3code.ICODE[2] = 0;

@@ -19,7 +19,13 @@ namespace {
 constexpr std::string_view kLeadIds = "ZWFRSFACED";
 
 // Nearest integer, halves away from zero.
-int32_t nint(float v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t nint(float v) {
+  // Fields far beyond any option or count saturate instead of overflowing the integer.
+  if (!(v == v)) return 0;
+  if (v >= 2.0e9f) return 2147483647;
+  if (v <= -2.0e9f) return -2147483647;
+  return static_cast<int32_t>(std::lround(v));
+}
 
 void hold(KorwState& st, const CardImage& c) {
   st.jobctl.HOLDID = c.text.substr(0, 2);

@@ -172,6 +172,7 @@ void READJB(KorwState& st) {
       next(st);
     }
     st.units.write_record(prt, "");
+    jc.DSREAD = jc.JQCON == 0;
     if (jc.JQCON == 0)
       read_data_set(st);
     else

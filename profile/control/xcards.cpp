@@ -109,7 +109,10 @@ void X1CARD(KorwState& st) {
   st.intctl.KINT = 0;
   st.intctl.NINT = -2;
   st.intctl.RINT = 0;
-  if (st.jobctl.NPROF <= 1) st.jobctl.JQCON = 1;
+  // The first profile with a profile count of 1 or less is profile 1. A later profile keeps
+  // its own number whatever its count says (-1 marks the last one): set back to 1, its
+  // results would be summarised as profile 1 and the later profiles left out of the tables.
+  if (st.jobctl.NPROF <= 1 && st.jobctl.DSREAD) st.jobctl.JQCON = 1;
   if (!st.ntable.NCREAD) {
     pgctl(st, 3, 1, 6);
     st.units.write_record(st.unitbl.IPRT, " 1553 STARTING NC CARD OMITTED");

@@ -93,7 +93,8 @@ void VELHD(KorwState& st) {
   st.vheads.HV = Q > 0.0f ? qv2 / (2.0f * st.phycon.G * Q) : 0.0f;
   const float At = a.ALOB + a.ACH + a.AROB;
   const float V = At > 0.0f ? Q / At : 0.0f;
-  f.ALPHA = (Q > 0.0f && V > 0.0f) ? qv2 / (Q * V * V) : 1.0f;
+  const float qvv = Q * V * V;  // underflows to 0 for a huge area with a small discharge
+  f.ALPHA = (Q > 0.0f && qvv > 0.0f) ? qv2 / qvv : 1.0f;
   const float PTQ = f.PTQ <= 0.0f ? 0.001f : f.PTQ;
   float kr = TQ / PTQ;
   if (st.ctlflg.IDIR >= 1 && kr > 0.0f) kr = 1.0f / kr;
@@ -215,7 +216,8 @@ int32_t INTTST(KorwState& st) {
   if (HVINS <= 0.0f) return 0;
   const float dhv = std::fabs(st.vheads.HV - st.vheads.HVP);
   if (dhv <= HVINS) return 0;
-  const int32_t n = std::min(static_cast<int32_t>(dhv / HVINS), 3);
+  const float ratio = dhv / HVINS;  // may be huge for a wild section: at most 3 anyway
+  const int32_t n = ratio < 3.0f ? static_cast<int32_t>(ratio) : 3;
   return std::max(n, 1);
 }
 

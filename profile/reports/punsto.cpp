@@ -13,7 +13,13 @@ namespace korw {
 
 namespace {
 
-int32_t nearest(float v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t nearest(float v) {
+  // Fields far beyond any option or count saturate instead of overflowing the integer.
+  if (!(v == v)) return 0;
+  if (v >= 2.0e9f) return 2147483647;
+  if (v <= -2.0e9f) return -2147483647;
+  return static_cast<int32_t>(std::lround(v));
+}
 
 // Writes an SV or SQ list, ten values a record: ('SV',I6,9(I8)).
 void write_list(kor::Units& u, int32_t unit, const char* fmt, const std::vector<int32_t>& v,
@@ -43,7 +49,11 @@ void PUNSTO(KorwState& s) {
   int32_t nsec = 0;
   for (int k = 0; k < 4; ++k) {
     if (u.read_unformatted(u95, rec) != kor::kIoOk) return eof();
-    if (k == 0) nsec = kor::get_int32(rec, 2);
+    if (k == 0) {
+      // Without its header record the file has no section count to size the store by.
+      if (rec.size() != 6 * sizeof(int32_t) || kor::get_int32(rec, 1) != 95) return eof();
+      nsec = kor::get_int32(rec, 2);
+    }
   }
   const int32_t nprof = s.jobctl.JQCON;
   if (nprof <= 0 || nsec <= 0) {

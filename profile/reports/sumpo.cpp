@@ -65,7 +65,13 @@ constexpr NoteKind kNotes[16] = {
     {"CAUTION", "INTERPOLATED X-SECTIONS USED", nullptr},
 };
 
-int32_t nearest(float v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t nearest(float v) {
+  // Fields far beyond any option or count saturate instead of overflowing the integer.
+  if (!(v == v)) return 0;
+  if (v >= 2.0e9f) return 2147483647;
+  if (v <= -2.0e9f) return -2147483647;
+  return static_cast<int32_t>(std::lround(v));
+}
 
 // One table to print: a user table (number 0) or a predefined one.
 struct Table {
@@ -165,6 +171,7 @@ class Summary {
   int32_t tables_made_ = 0;
   int32_t err_lines_ = 0;
   bool first_pass_ = true;
+  bool header_bad_ = false;  // TAPE95 does not start with its header record
   bool start_found_ = false;     // a table of this pass met the J5 start section
   bool start_found_before_ = false;  // an earlier pass did: later passes print from the top
   std::string title_;
@@ -174,6 +181,13 @@ bool Summary::read_header() {
   std::vector<std::byte> rec;
   const int32_t u95 = s_.rundat.IU95 > 0 ? s_.rundat.IU95 : s_.unitbl.IT95;
   if (u_.read_unformatted(u95, rec) != kor::kIoOk) return false;
+  // The first record must be the results header (six words, 95 second): a file without it
+  // would have its first section record taken for a section count.
+  if (rec.size() != 6 * sizeof(int32_t) || kor::get_int32(rec, 1) != 95 ||
+      kor::get_int32(rec, 2) < 0) {
+    header_bad_ = true;
+    return true;
+  }
   nsec_ = kor::get_int32(rec, 2);
   if (u_.read_unformatted(u95, rec) != kor::kIoOk) return false;
   title_.assign(24, ' ');
@@ -236,7 +250,10 @@ void Summary::read_pass(int32_t pass) {
 
 void Summary::headings(const Table& t, int32_t unit) {
   kor::Items names;
-  for (int32_t c : t.codes) names.add(kor::Item(s_.varnam.NAME[c]));
+  // Codes 87 to 99 are accepted as columns but name no stored variable: blank heading.
+  static const std::string kBlankName(8, ' ');
+  for (int32_t c : t.codes)
+    names.add(kor::Item(c >= 1 && c <= kNvar ? s_.varnam.NAME[c] : kBlankName));
   u_.write(unit, "(3X,13(2X,A8))", names);
   u_.write_record(unit, "");
 }
@@ -384,6 +401,12 @@ void Summary::run() {
     u_.rewind(u95);
     if (s_.prtctl.ITRACE != 0) u_.write_record(lst, "1");
     if (!read_header()) EOFERR(s_, "SUMPO ");
+    if (header_bad_) {
+      u_.write(lst, "(/,' RESULTS FILE TAPE95 DOES NOT BEGIN WITH ITS HEADER RECORD,',"
+                    "' SUMMARY PRINTOUT NOT MADE',/)",
+               kor::Items{});
+      return;
+    }
     req_ = interpret_j3(s_);
     ut.IFWYRP = req_.floodway;
     if (!req_.any_positive) return;

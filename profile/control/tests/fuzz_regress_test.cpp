@@ -1,0 +1,147 @@
+// Malformed decks that once crashed, hung or overran an array in the built program: each
+// must now end with status 0 or 1, without a sanitizer report, and with the listing line
+// that tells the engineer what happened.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct KorwRun {
+  int status = -1;  // exit status, -1 after a signal
+  std::string console, listing;
+};
+
+// Runs korw on the deck text in a fresh directory with a time limit.
+KorwRun run_korw(const std::string& deck) {
+  std::string t = (fs::temp_directory_path() / "fuzz_korwXXXXXX").string();
+  const char* d = mkdtemp(t.data());
+  KorwRun r;
+  if (d == nullptr) return r;
+  const fs::path dir(d);
+  std::ofstream(dir / "deck.dat", std::ios::binary) << deck;
+  const std::string cmd = "cd '" + dir.string() +
+                          "' && SOURCE_DATE_EPOCH=1766750400 ASAN_OPTIONS=detect_leaks=0 "
+                          "timeout -s KILL 20 '" +
+                          std::string(KOR_BINARY_DIR) +
+                          "/profile/korw' INPUT=deck.dat OUTPUT=out.lst </dev/null 2>console.txt";
+  const int rc = std::system(cmd.c_str());
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.console = slurp(dir / "console.txt");
+  r.listing = slurp(dir / "out.lst");
+  fs::remove_all(dir);
+  return r;
+}
+
+// Three surveyed sections; the cases put their faults into it.
+const char* const kTitles =
+    "T1      FUZZ REGRESSION\n"
+    "T2      THREE SECTIONS\n"
+    "T3      FUZZ RIVER\n";
+const char* const kSections =
+    "NC  0.06    0.06   0.035     0.1     0.3\n"
+    "X1    1.     10.    200.    260.      0.      0.      0.\n"
+    "GR  106.      0.    103.     60.   101.5    150.    101.    200.     96.    215.\n"
+    "GR   95.    230.     96.    245.    101.    260.    102.    330.    106.    420.\n"
+    "X1    2.     10.    210.    270.    820.    780.    800.\n"
+    "GR 107.2     10.   104.2     70.   102.7    160.   102.2    210.    97.2    225.\n"
+    "GR  96.2    240.    97.2    255.   102.2    270.   103.2    340.   107.2    430.\n";
+const char* const kJ1 = "J1                                    0.                   2200.    103.\n";
+
+struct Case {
+  const char* name;
+  std::string deck;
+  int status;            // expected exit status
+  const char* expected;  // a listing line that must be there (empty: none)
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class FuzzRegress : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FuzzRegress, EndsCleanlyWithItsMessage) {
+  const Case& c = GetParam();
+  const KorwRun r = run_korw(c.deck);
+  EXPECT_EQ(r.status, c.status) << r.console;
+  EXPECT_EQ(r.console.find("Sanitizer"), std::string::npos) << r.console;
+  EXPECT_EQ(r.console.find("runtime error"), std::string::npos) << r.console;
+  if (*c.expected != '\0') {
+    EXPECT_NE(r.listing.find(c.expected), std::string::npos) << r.listing;
+  }
+}
+
+std::vector<Case> cases() {
+  const std::string head = std::string(kTitles) + kJ1;
+  return {
+      // J3 codes 87 to 99 make columns that name no stored variable.
+      {"J3CodeBeyondTheNamedVariables",
+       head + "J2    1.\nJ3    1.     95.     38.\n" + kSections + "EJ\nER\n", 0,
+       "       CWSEL               SECNO"},
+      // A J2 among the first profile's section records counts it as profile 2: the results
+      // file still gets its header, so the summary does not take a section for a count.
+      {"J2AmongTheSectionsOfTheFirstProfile",
+       head + "J2    1.\n" + kSections + "J2    2.\nEJ\nT1      SECOND\n" + kJ1 + "ER\n", 0,
+       " SUMMARY PRINTOUT"},
+      // Option fields far beyond the integer range saturate instead of overflowing: a
+      // profile count of 3E9 ends the run after this profile, a starting slope of 9.9E37
+      // is just a steep slope.
+      {"ProfileCountBeyondTheIntegerRange",
+       head + "J2   3E9\n" + kSections + "EJ\nER\n", 0, " SUMMARY PRINTOUT"},
+      {"StartingSlopeBeyondTheIntegerRange",
+       std::string(kTitles) +
+           "J1                                 9.9E37                   2200.    103.\n"
+           "J2    1.\n" + kSections + "EJ\nER\n",
+       0, " SUMMARY PRINTOUT"},
+      // A ground point 65000 ft up gives a huge area for a small discharge: Q V V underflows
+      // and the energy coefficient must not be divided by it.
+      {"HugeAreaSmallDischarge",
+       "T1    PHYD INTERPOLATED SECTIONS\n"
+       "T2    A NARROW SECTION BETWEEN WIDE ONES\n"
+       "T3      INTERPOLATION RUN\n"
+       "J1    0.      0.      0.      0.      0.      0.     0.1   1000.    108.\n"
+       "J2    1.\n"
+       "NC  0.03    0.03    0.03     0.1     0.3\n"
+       "X1    1.       2      0.    120.      0.      0.      0.\n"
+       "GR  115.      0.    100.     30.    100.     90.    115.    120.\n"
+       "X1   801      4.      0.    120.    500.    500.    500.\n"
+       "GR 115.5      0.   100.5     30.   100.5     90.   115.5    120.\n"
+       "X1    3.      4.      0.     80.    500.    500.    500.\n"
+       "GR  116.      0.    101.     30.    101.     50.    116.     80.      5.\n"
+       "X1    4.      4.      0.    120.    500.    500.    500.\n"
+       "X2 1E-20\n"
+       "GR 116.5      0.   65536     30.   101.5     90.   116.5    120.\n"
+       "X1    5.      4.      0.    120.    500.    500.    500.\n"
+       "GR  117.      0.    102.     30.    102.     90.    117.    120.\n"
+       "EJ\n"
+       "ER\n",
+       0, " SUMMARY PRINTOUT"},
+      // The last profile of a multiple-profile run (NPROF -1) keeps its number: its rows
+      // are in the summary tables after those of the first profile.
+      {"LastProfileKeepsItsNumber",
+       head + "J2    1.\n" + kSections + "EJ\nT1      SECOND\n" +
+           "J1                                    0.                   2500.    103.\n"
+           "J2   -1.\nER\n",
+       0, "        1.000      0.00      0.00      0.00     95.00   2500.00    103.00"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, FuzzRegress, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
