@@ -73,6 +73,14 @@ void show_top_marker(Editor& ed) { MSGOUT(ed, ed.flg.reverse ? "EOT.." : "TOF.."
 LineId last_line(Editor& ed) { return ed.store.prev(kHead); }
 LineId walk_end(Editor& ed) { return ed.store.LNKPRV(kHead); }
 
+bool step_next(Editor& ed) {
+  LineId nx = ed.store.LNKNXT(ed.store.current);
+  if (nx == kHead) return false;
+  ed.store.current = nx;
+  ed.set.line_counter += ed.flg.direction;
+  return true;
+}
+
 int32_t line_number(Editor& ed, LineId id) {
   if (id == kHead) return 0;
   int32_t c = 0;

@@ -28,6 +28,9 @@ void show_top_marker(Editor& ed);
 // off the text: the last line, or the first when reversed.
 LineId last_line(Editor& ed);
 LineId walk_end(Editor& ed);
+// Makes the next line of the walk current (LNKNXT: the previous one while reversed) and
+// steps the line counter; false, with nothing changed, when the walk is at the end.
+bool step_next(Editor& ed);
 // Recomputes the line counter when line numbers are shown (else keeps the stepped count).
 void renumber(Editor& ed);
 // The number of the current line, found by walking from the head.

@@ -237,12 +237,7 @@ void CMALTR(Editor& ed, bool) {
     std::vector<std::string> w = words_of(std::string_view(l).substr(size_t(c - 1)));
     if (w.empty() || !parse_count(w[0], 32767, n) || n < 1) n = 1;
   }
-  if (st.current == kHead) {
-    LineId nx = st.LNKNXT(kHead);
-    if (nx == kHead) return;
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
-  }
+  if (st.current == kHead && !step_next(ed)) return;
   const int S = st.S();
   for (int32_t i = 0; i < n; ++i) {
     std::string line = get_line(ed, st.current);
@@ -256,13 +251,10 @@ void CMALTR(Editor& ed, bool) {
     put_line(ed, st.current, res);
     if (ed.flg.verify_now) type_current(ed);
     if (i + 1 >= n) break;
-    LineId nx = st.LNKNXT(st.current);
-    if (nx == kHead) {
+    if (!step_next(ed)) {
       if (ed.flg.verify_now) show_end_marker(ed);
       break;
     }
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
   }
 }
 
@@ -436,12 +428,7 @@ void CMCOLM(Editor& ed, bool) {
     MSGOUT(ed, illegal);
     return;
   }
-  if (st.current == kHead) {
-    LineId nx = st.LNKNXT(kHead);
-    if (nx == kHead) return;
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
-  }
+  if (st.current == kHead && !step_next(ed)) return;
   const int width = c2 - c1 + 1;
   for (int32_t i = 0; i < n; ++i) {
     std::string line = padded(get_line(ed, st.current), kMaxLineSize);
@@ -467,10 +454,7 @@ void CMCOLM(Editor& ed, bool) {
     put_line(ed, st.current, line);
     if (ed.flg.verify_now) type_current(ed);
     if (i + 1 >= n) break;
-    LineId nx = st.LNKNXT(st.current);
-    if (nx == kHead) break;
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
+    if (!step_next(ed)) break;
   }
 }
 
@@ -486,24 +470,16 @@ void CMTRNC(Editor& ed, bool) {
     MSGOUT(ed, "INVALID TRUNCATE COMMAND");
     return;
   }
-  if (st.current == kHead) {
-    LineId nx = st.LNKNXT(kHead);
-    if (nx == kHead) return;
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
-  }
+  if (st.current == kHead && !step_next(ed)) return;
   for (int32_t i = 0; i < n; ++i) {
     std::string line = get_line(ed, st.current);
     for (int k = col + 1; k <= S; ++k) line[size_t(k - 1)] = ' ';
     put_line(ed, st.current, line);
     if (i + 1 >= n) break;
-    LineId nx = st.LNKNXT(st.current);
-    if (nx == kHead) {
+    if (!step_next(ed)) {
       if (ed.flg.verify_now) show_end_marker(ed);
       break;
     }
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
   }
 }
 

@@ -18,6 +18,19 @@ std::string first_word(const Editor& ed) {
   return w.empty() ? std::string() : w[0];
 }
 
+// The line count of N and U: 1 when none is given or it is not a number; false, with the
+// message, when it is below 1.
+bool line_count(Editor& ed, int32_t& n) {
+  n = 1;
+  std::string w = first_word(ed);
+  if (!w.empty() && !parse_count(w, 32767, n)) n = 1;
+  if (n < 1) {
+    MSGOUT(ed, "INVALID LINES");
+    return false;
+  }
+  return true;
+}
+
 std::string upper(std::string s) {
   for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -43,21 +56,13 @@ void CMBOTM(Editor& ed, bool) {
 
 void CMNEXT(Editor& ed, bool) {
   LineStore& st = ed.store;
-  int32_t n = 1;
-  std::string w = first_word(ed);
-  if (!w.empty() && !parse_count(w, 32767, n)) n = 1;
-  if (n < 1) {
-    MSGOUT(ed, "INVALID LINES");
-    return;
-  }
+  int32_t n;
+  if (!line_count(ed, n)) return;
   for (int32_t i = 0; i < n; ++i) {
-    LineId nx = st.LNKNXT(st.current);
-    if (nx == kHead) {
+    if (!step_next(ed)) {
       if (i == 0) stop_xy(ed);
       break;
     }
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
   }
   if (ed.flg.verify_now) {
     type_current(ed);
@@ -71,13 +76,8 @@ void CMUP(Editor& ed, bool) {
   char first = c ? ed.cmd.line[size_t(c - 1)] : ' ';
   if (c == 0 || std::isdigit(static_cast<unsigned char>(first)) || first == '+' ||
       first == '*') {
-    int32_t n = 1;
-    std::string w = first_word(ed);
-    if (!w.empty() && !parse_count(w, 32767, n)) n = 1;
-    if (n < 1) {
-      MSGOUT(ed, "INVALID LINES");
-      return;
-    }
+    int32_t n;
+    if (!line_count(ed, n)) return;
     for (int32_t i = 0; i < n && st.current != kHead; ++i) {
       st.current = st.LNKPRV(st.current);
       ed.set.line_counter -= ed.flg.direction;
@@ -167,24 +167,18 @@ void CMTYPE(Editor& ed, bool) {
       MSGOUT(ed, "TOF..");
       return;
     }
-    LineId nx = st.LNKNXT(kHead);
-    if (nx == kHead) {
+    if (!step_next(ed)) {
       show_end_marker(ed);
       return;
     }
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
   }
   for (int32_t i = 0;; ++i) {
     type_current(ed);
     if (i + 1 >= n) break;
-    LineId nx = st.LNKNXT(st.current);
-    if (nx == kHead) {
+    if (!step_next(ed)) {
       show_end_marker(ed);
       break;
     }
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
   }
 }
 

@@ -99,15 +99,10 @@ void run_change(Editor& ed, int slot, Mode mode) {
     return;
   }
   LineStore& st = ed.store;
-  if (st.current == kHead) {
-    LineId nx = st.LNKNXT(kHead);
-    if (nx == kHead) {
-      MSGOUT(ed, "CANNOT FIND " + ops.old_text);
-      stop_xy(ed);
-      return;
-    }
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
+  if (st.current == kHead && !step_next(ed)) {
+    MSGOUT(ed, "CANNOT FIND " + ops.old_text);
+    stop_xy(ed);
+    return;
   }
   bool any = false;
   for (int32_t i = 0; i < ops.lines; ++i) {
@@ -118,10 +113,7 @@ void run_change(Editor& ed, int slot, Mode mode) {
       if (ed.flg.verify_now) type_current(ed);
     }
     if (i + 1 >= ops.lines) break;
-    LineId nx = st.LNKNXT(st.current);
-    if (nx == kHead) break;
-    st.current = nx;
-    ed.set.line_counter += ed.flg.direction;
+    if (!step_next(ed)) break;
   }
   if (!any) {
     MSGOUT(ed, "CANNOT FIND " + ops.old_text);

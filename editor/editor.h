@@ -261,6 +261,10 @@ bool run_routine(Editor& ed, std::string_view routine, bool flag = false);
 void GETFNM(Editor& ed, const std::vector<std::string>& words);
 void EDINIT(Editor& ed, const std::vector<std::string>& words);
 void EDMAIN(Editor& ed, const std::vector<std::string>& words);
+// A work file (BACKUP, RECOVERY) that cannot be opened at start-up: the message with the
+// open status, then the end of the run.
+[[noreturn]] void open_failure(Editor& ed, const std::string& what, const std::string& path,
+                               int st);
 // One turn of the command loop: one command obtained, preprocessed and run.
 void command_turn(Editor& ed);
 // Preprocessing and dispatch of the command line in ed.cmd.line (steps from the prefixes on).

@@ -382,7 +382,7 @@ int choose_line_size(int32_t longest) {
   return kMaxLineSize;
 }
 
-static void open_failure(Editor& ed, const std::string& what, const std::string& path, int st) {
+void open_failure(Editor& ed, const std::string& what, const std::string& path, int st) {
   MSGOUT(ed, "");
   MSGOUT(ed, " **** ERROR: UNABLE TO OPEN UP " + what + " FILE " + path);
   MSGFMT(ed, "(' STATUS = ',I6)", st);

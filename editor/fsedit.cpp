@@ -148,6 +148,17 @@ void settle(Editor& ed) {
   }
 }
 
+// The cursor one row down; on the last row of the window the window scrolls by a line.
+void row_down(Editor& ed) {
+  FSSTATE& fs = F(ed);
+  if (fs.row < kWinRows - 1) {
+    ++fs.row;
+  } else {
+    fs.top = ed.store.next(fs.top);
+    ++fs.top_num;
+  }
+}
+
 // Puts line `id` on window row `row` (fewer rows when the file starts before it).
 void place(Editor& ed, LineId id, int row) {
   FSSTATE& fs = F(ed);
@@ -807,11 +818,7 @@ Leave act(Editor& ed, int a, const Key& k) {
           --fs.top_num;
         }
       } else {
-        if (fs.row < kWinRows - 1) ++fs.row;
-        else {
-          fs.top = st.next(fs.top);
-          ++fs.top_num;
-        }
+        row_down(ed);
       }
       settle(ed);
       break;
@@ -871,11 +878,7 @@ Leave act(Editor& ed, int a, const Key& k) {
       if (!fs.cur || fs.ins_line || st.next(fs.cur) == kHead) {
         open_line_below(ed);
       } else {
-        if (fs.row < kWinRows - 1) ++fs.row;
-        else {
-          fs.top = st.next(fs.top);
-          ++fs.top_num;
-        }
+        row_down(ed);
         settle(ed);
       }
       break;

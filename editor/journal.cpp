@@ -81,15 +81,6 @@ std::vector<std::string> split_records(const std::string& bytes, bool& torn) {
 
 std::string trimmed(const std::string& s) { return s.substr(0, size_t(lnblnk(s))); }
 
-void open_failure(Editor& ed, const std::string& what, const std::string& path, int st) {
-  MSGOUT(ed, "");
-  MSGOUT(ed, " **** ERROR: UNABLE TO OPEN UP " + what + " FILE " + path);
-  MSGFMT(ed, "(' STATUS = ',I6)", st);
-  MSGOUT(ed, "");
-  MSGOUT(ed, "");
-  EDSTOP(ed, 1);
-}
-
 int open_journal(const std::string& path, bool truncate, int& status) {
   int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_CREAT;
   if (truncate) flags |= O_TRUNC;

@@ -888,6 +888,17 @@ struct Rec {
   }
 };
 
+// Text in an A field of width w: its first w characters when it is longer, otherwise
+// right-aligned after blanks.
+inline void put_a(char* f, int w, std::string_view t) {
+  if (t.size() >= static_cast<size_t>(w)) {
+    if (w > 0) std::memcpy(f, t.data(), w);
+  } else {
+    std::memset(f, ' ', w - t.size());
+    if (!t.empty()) std::memcpy(f + (w - t.size()), t.data(), t.size());
+  }
+}
+
 [[gnu::noinline]] void write_f0(Rec& rec, double v, int d, int scale, bool plus) {
   char s[kDigBuf];
   const std::string_view t = f0_text(v, d, scale, plus, s);
@@ -1001,24 +1012,14 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
             if (w < 0) {
               char* f = rec.field(t.size());
               if (!t.empty()) std::memcpy(f, t.data(), t.size());
-            } else if (t.size() >= static_cast<size_t>(w)) {
-              std::memcpy(rec.field(w), t.data(), w);
             } else {
-              char* f = rec.field(w);
-              std::memset(f, ' ', w - t.size());
-              if (!t.empty()) std::memcpy(f + (w - t.size()), t.data(), t.size());
+              put_a(rec.field(w), w, t);
             }
           } else {
             char b[8];
             int len = item_bytes(it, b);
             int fw = w < 0 ? len : w;
-            char* f = rec.field(fw);
-            if (fw >= len) {
-              std::memset(f, ' ', fw - len);
-              std::memcpy(f + (fw - len), b, len);
-            } else {
-              std::memcpy(f, b, fw);
-            }
+            put_a(rec.field(fw), fw, std::string_view(b, len));
           }
           break;
         }
@@ -1066,13 +1067,7 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
           } else if (it.kind == Item::Kind::Logical) {
             put_l(it.l, f, w);
           } else if (it.kind == Item::Kind::Text) {
-            const std::string_view t = it.s;
-            if (t.size() >= static_cast<size_t>(w)) {
-              std::memcpy(f, t.data(), w);
-            } else {
-              std::memset(f, ' ', w - t.size());
-              if (!t.empty()) std::memcpy(f + (w - t.size()), t.data(), t.size());
-            }
+            put_a(f, w, it.s);
           } else {
             const double v = it.d;
             const int d = op.d;

@@ -133,6 +133,14 @@ void TOKENS(std::string_view text, int first, int n, int& count, std::vector<Tok
 
   size_t i = b;
   bool after_sep = true;  // a separator here has no token before it
+  // The token t ends at the separator at k: the separator is its delimiter, and the scan
+  // goes on after it.
+  auto end_at_sep = [&](Token& t, size_t k) {
+    t.dclass = cls(k);
+    t.dindex = idx(k);
+    i = k + 1;
+    after_sep = true;
+  };
   while (tokens.size() < limit) {
     i = skip_blanks(i);
     if (i >= e) break;
@@ -167,10 +175,7 @@ void TOKENS(std::string_view text, int first, int n, int& count, std::vector<Tok
       // j is the closing quote; what follows decides the delimiter.
       size_t k = skip_blanks(j + 1);
       if (k < e && is_sep(k)) {
-        t.dclass = cls(k);
-        t.dindex = idx(k);
-        i = k + 1;
-        after_sep = true;
+        end_at_sep(t, k);
       } else {
         t.dclass = 3;
         t.dindex = idx(j);
@@ -192,17 +197,11 @@ void TOKENS(std::string_view text, int first, int n, int& count, std::vector<Tok
       break;
     }
     if (is_sep(j)) {
-      t.dclass = cls(j);
-      t.dindex = idx(j);
-      i = j + 1;
-      after_sep = true;
+      end_at_sep(t, j);
     } else if (is_blank(j)) {
       size_t k = skip_blanks(j);
       if (k < e && is_sep(k)) {
-        t.dclass = cls(k);
-        t.dindex = idx(k);
-        i = k + 1;
-        after_sep = true;
+        end_at_sep(t, k);
       } else {
         t.dclass = 2;
         t.dindex = idx(j);

@@ -5,21 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "checker/checks_testing.h"
+#include "checker/tests/harness.h"
 
 namespace vetta::chk {
 namespace {
 
 using testing::card;
 using testing::findings;
+using namespace testing::clean_job;
 using Lines = std::vector<std::string>;
 
-const std::string kJ1 = card("J1", {"", "", "", "", "", "", "", "1000", "100"});
-const std::string kJ2 = card("J2", {"1"});
-const std::string kNC = card("NC", {".035", ".035", ".035", ".1", ".3"});
-const std::string kX1 = card("X1", {"1000", "4", "10", "20"});
-const std::string kGR = card("GR", {"110", "0", "100", "10", "100", "20", "110", "30"});
-const std::string kX1b = card("X1", {"1100", "", "", "", "100", "100", "100"});
 
 // A deck: options, leading records, titles, job records, two clean sections, EJ, ER.
 Lines deck(const Lines& lead, const Lines& job, const Lines& tail = {}) {
@@ -34,11 +29,7 @@ Lines deck(const Lines& lead, const Lines& job, const Lines& tail = {}) {
   return d;
 }
 
-struct Case {
-  const char* name;
-  Lines deck;
-  Lines want;
-};
+using Case = testing::DeckCase;
 
 class JobRecords : public ::testing::TestWithParam<Case> {};
 

@@ -5,20 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "checker/checks_testing.h"
+#include "checker/tests/harness.h"
 
 namespace vetta::chk {
 namespace {
 
 using testing::card;
 using testing::findings;
+using namespace testing::clean_job;
+using testing::with;
 using Lines = std::vector<std::string>;
 
-const std::string kJ2 = card("J2", {"1"});
-const std::string kNC = card("NC", {".035", ".035", ".035", ".1", ".3"});
-const std::string kX1 = card("X1", {"1000", "4", "10", "20"});
-const std::string kGR = card("GR", {"110", "0", "100", "10", "100", "20", "110", "30"});
-const std::string kX1b = card("X1", {"1100", "", "", "", "100", "100", "100"});
 
 Lines deck(const std::string& j1, const Lines& body, const Lines& lead = {}) {
   Lines d = {"ED    NO"};
@@ -30,13 +27,6 @@ Lines deck(const std::string& j1, const Lines& body, const Lines& lead = {}) {
   d.push_back("EJ");
   d.push_back("ER");
   return d;
-}
-
-Lines with(const char* text, const Lines& lines) {
-  Lines out;
-  for (const std::string& l : lines)
-    if (l.find(text) != std::string::npos) out.push_back(l);
-  return out;
 }
 
 // Discharge and method tables looked up by J1 INQ: an INQ beyond a table finds 0 there.

@@ -5,35 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "checker/checks_testing.h"
+#include "checker/tests/harness.h"
 
 namespace vetta::chk {
 namespace {
 
 using testing::card;
 using testing::findings;
+using namespace testing::clean_job;
 using Lines = std::vector<std::string>;
 
-const std::string kJ1 = card("J1", {"", "", "", "", "", "", "", "1000", "100"});
-const std::string kJ2 = card("J2", {"1"});
-const std::string kNC = card("NC", {".035", ".035", ".035", ".1", ".3"});
-const std::string kX1 = card("X1", {"1000", "4", "10", "20"});
-const std::string kGR = card("GR", {"110", "0", "100", "10", "100", "20", "110", "30"});
-const std::string kX1b = card("X1", {"1100", "", "", "", "100", "100", "100"});
 
+// A deck of these section records in the clean job.
 Lines deck(const Lines& sections, const std::string& j1 = kJ1, const Lines& tail = {"EJ"}) {
-  Lines d = {"ED    NO", "T1 CHECK", "T3 CHECK", j1, kJ2};
-  d.insert(d.end(), sections.begin(), sections.end());
-  d.insert(d.end(), tail.begin(), tail.end());
-  d.push_back("ER");
-  return d;
+  return testing::sections_deck(sections, j1, tail);
 }
 
-struct Case {
-  const char* name;
-  Lines deck;
-  Lines want;
-};
+using Case = testing::DeckCase;
 
 class Rules : public ::testing::TestWithParam<Case> {};
 

@@ -6,29 +6,22 @@
 #include <vector>
 
 #include "checker/checks_cross.h"
-#include "checker/checks_testing.h"
+#include "checker/tests/harness.h"
 
 namespace vetta::chk {
 namespace {
 
 using testing::card;
 using testing::findings;
+using namespace testing::clean_job;
+using testing::with;
 using Lines = std::vector<std::string>;
 
-const std::string kJ1 = card("J1", {"", "", "", "", "", "", "", "1000", "100"});
 const std::string kJ1Inq2 = card("J1", {"", "2", "", "", "", "", "", "", "100"});
-const std::string kJ2 = card("J2", {"1"});
-const std::string kNC = card("NC", {".035", ".035", ".035", ".1", ".3"});
-const std::string kX1 = card("X1", {"1000", "4", "10", "20"});
-const std::string kGR = card("GR", {"110", "0", "100", "10", "100", "20", "110", "30"});
-const std::string kX1b = card("X1", {"1100", "", "", "", "100", "100", "100"});
 
+// A deck of these section records in the clean job.
 Lines deck(const Lines& sections, const std::string& j1 = kJ1) {
-  Lines d = {"ED    NO", "T1 CHECK", "T3 CHECK", j1, kJ2};
-  d.insert(d.end(), sections.begin(), sections.end());
-  d.push_back("EJ");
-  d.push_back("ER");
-  return d;
+  return testing::sections_deck(sections, j1);
 }
 
 // GR cards of n points at stations 1..n (ground 100, the two ends 110).
@@ -59,19 +52,11 @@ struct Case {
   const char* only = nullptr;  // compare only the lines that hold this text
 };
 
-Lines only(const Lines& lines, const char* text) {
-  if (text == nullptr) return lines;
-  Lines out;
-  for (const std::string& l : lines)
-    if (l.find(text) != std::string::npos) out.push_back(l);
-  return out;
-}
-
 class Section : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Section, Findings) {
   const Case& c = GetParam();
-  EXPECT_EQ(only(findings(c.deck), c.only), c.want) << c.name;
+  EXPECT_EQ(with(c.only, findings(c.deck)), c.want) << c.name;
 }
 
 const std::string kBT4 = card("BT", {"4", "0", "115", "112", "10", "115", "112", "20", "115", "112"});

@@ -5,6 +5,8 @@
 
 using miro_test::edit;
 using miro_test::Edit;
+using miro_test::expect_texts;
+using miro_test::TextCase;
 using miro_test::lines;
 using miro_test::Session;
 
@@ -13,11 +15,7 @@ const std::string kDeck = lines({"L1", "L2", "L3", "L4", "L5"});
 }
 
 TEST(Block, DuplicateMoveRemove) {
-  struct Case {
-    const char* cmds;
-    std::string text;
-    const char* message;
-  } cases[] = {
+  const TextCase cases[] = {
       {"G 2\nST\nEN\nG 4\nDU", lines({"L1", "L2", "L3", "L4", "L2", "L5"}), "     1 LINES DUPLICATED"},
       {"G 2\nST\nG 3\nEN\nB\nDU 2", lines({"L1", "L2", "L3", "L4", "L5", "L2", "L3", "L2", "L3"}),
        "     4 LINES DUPLICATED"},
@@ -35,14 +33,7 @@ TEST(Block, DuplicateMoveRemove) {
       {"G 2\nST\nG 4\nEN\nG 3\nDE\nB\nDU", lines({"L1", "L2", "L4", "L5", "L2", "L4"}), nullptr},
       {"G 2\nST\nG 3\nEN\nG 1\nSP 3\nB\nMO", lines({"L1L2", "L3", "L4", "L5"}), "BLOCK NOT DEFINED"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cmds);
-    Edit e = edit(kDeck, std::string(c.cmds) + "\n");
-    EXPECT_EQ(e.text, c.text);
-    if (c.message) {
-      EXPECT_TRUE(e.shows(c.message));
-    }
-  }
+  expect_texts(kDeck, cases);
   // RE with the current line inside the block makes the line after it current.
   EXPECT_EQ(edit(kDeck, "G 2\nST\nG 3\nEN\nRE\nPL\n").after("PL")[0], "       2");
   EXPECT_EQ(edit(kDeck, "G 2\nST\nG 3\nEN\nRE\nTY\n").after("TY")[0], "L4");

@@ -7,6 +7,8 @@
 
 using miro_test::edit;
 using miro_test::Edit;
+using miro_test::expect_texts;
+using miro_test::TextCase;
 using miro_test::lines;
 
 namespace miro {
@@ -35,11 +37,7 @@ TEST(Input, TextAndInputMode) {
 }
 
 TEST(Replace, DeleteAndOverlay) {
-  struct Case {
-    const char* cmds;
-    std::string text;
-    const char* message;
-  } cases[] = {
+  const TextCase cases[] = {
       {"N\nR NEW", lines({"NEW", "KLMNOPQRST", "UVWXYZ"}), nullptr},
       {"N 2\nDE", lines({"ABCDEFGHIJ", "UVWXYZ"}), nullptr},
       {"N\nDE 2", lines({"UVWXYZ"}), nullptr},
@@ -52,14 +50,7 @@ TEST(Replace, DeleteAndOverlay) {
       {"N\nTR 10", kDeck, "INVALID TRUNCATE COMMAND"},
       {"N\nTR 3 4 5", kDeck, "INVALID TRUNCATE COMMAND"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cmds);
-    Edit e = edit(kDeck, std::string(c.cmds) + "\n", {"S=10"});
-    EXPECT_EQ(e.text, c.text);
-    if (c.message) {
-      EXPECT_TRUE(e.shows(c.message));
-    }
-  }
+  expect_texts(kDeck, cases, {"S=10"});
   // DE * at the first line empties the file and shows the end marker.
   Edit e = edit(kDeck, "N\nDE *\n");
   EXPECT_EQ(e.after("DE *"), (std::vector<std::string>{"EOT.."}));
@@ -93,11 +84,7 @@ TEST(Alter, TemplatesColumnByColumn) {
 }
 
 TEST(CutSplice, ColumnsAndStrings) {
-  struct Case {
-    const char* cmds;
-    std::string text;
-    const char* message;
-  } cases[] = {
+  const TextCase cases[] = {
       {"N\nCU 5", lines({"ABCD", "EFGHIJ", "KLMNOPQRST", "UVWXYZ"}), nullptr},
       {"N\nCU 4 2", lines({"ABC", "DEFGHIJ", "KLM", "NOPQRST", "UVWXYZ"}), nullptr},
       {"N\nCU /C/", lines({"ABC", "DEFGHIJ", "KLMNOPQRST", "UVWXYZ"}), nullptr},
@@ -111,14 +98,7 @@ TEST(CutSplice, ColumnsAndStrings) {
       {"N\n-CU 2", kDeck, "(-CU/-SP) NOT CURRENTLY LEGAL"},
       {"N\nCU 2 0", kDeck, "INVALID LINES"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cmds);
-    Edit e = edit(kDeck, std::string(c.cmds) + "\n");
-    EXPECT_EQ(e.text, c.text);
-    if (c.message) {
-      EXPECT_TRUE(e.shows(c.message));
-    }
-  }
+  expect_texts(kDeck, cases);
 }
 
 TEST(ColumnCommands, RemoveDuplicateMoveSet) {

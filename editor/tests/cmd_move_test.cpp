@@ -6,6 +6,8 @@
 
 using miro_test::edit;
 using miro_test::Edit;
+using miro_test::expect_texts;
+using miro_test::TextCase;
 using miro_test::lines;
 
 namespace {
@@ -79,11 +81,7 @@ TEST(Find, ColumnsOfTheOperand) {
 
 TEST(Change, CountsOccurrencesAndZone) {
   std::string deck = lines({"AAA A", "BAB", "CCC"});
-  struct Case {
-    const char* cmds;
-    const char* text;  // the file written afterwards
-    const char* message;
-  } cases[] = {
+  const TextCase cases[] = {
       {"N\nC /A/X/ * *", "XXX X\nBXB\nCCC\n", nullptr},
       {"N\nC /A/X/ 1 2", "AXA A\nBAB\nCCC\n", nullptr},
       {"N\nC /A/X/", "XAA A\nBAB\nCCC\n", nullptr},
@@ -106,14 +104,7 @@ TEST(Change, CountsOccurrencesAndZone) {
       {"N\nCW /*A/X/", "XAA A\nBAB\nCCC\n", nullptr},     // from column 1, the shortest run
       {"N\nCW /A/X?/", "AAA A\nBAB\nCCC\n", "ILLEGAL USE OF WILD CHARACTERS"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cmds);
-    Edit e = edit(deck, std::string(c.cmds) + "\n");
-    EXPECT_EQ(e.text, c.text);
-    if (c.message) {
-      EXPECT_TRUE(e.shows(c.message));
-    }
-  }
+  expect_texts(deck, cases);
 }
 
 TEST(Change, TextPushedPastTheLineSizeIsLost) {

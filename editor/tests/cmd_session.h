@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,27 @@ inline Edit edit(const std::string& deck, const std::string& script,
   e.text = s.dir.get("out");
   e.out = s.lines();
   return e;
+}
+
+// A case of a table of commands: what is typed, the file FILE writes afterwards, and a
+// line the screen must show (nullptr: none is looked for).
+struct TextCase {
+  const char* cmds;
+  std::string text;
+  const char* message;
+};
+
+// Runs every case on its own copy of the deck (the extra words on the command line).
+inline void expect_texts(const std::string& deck, std::span<const TextCase> cases,
+                         const std::vector<std::string>& extra_words = {}) {
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.cmds);
+    Edit e = edit(deck, std::string(c.cmds) + "\n", extra_words);
+    EXPECT_EQ(e.text, c.text);
+    if (c.message) {
+      EXPECT_TRUE(e.shows(c.message));
+    }
+  }
 }
 
 }  // namespace miro_test

@@ -13,16 +13,10 @@
 
 using namespace miro;
 using miro_test::Session;
+using miro_test::slurp;
 using miro_test::TempDir;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // A tagged file built the way the shipped ones are.
 std::string tagged(const std::vector<std::pair<std::string, std::vector<std::string>>>& blocks,

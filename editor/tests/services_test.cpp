@@ -11,32 +11,14 @@
 #include <vector>
 
 #include "editor/services.h"
+#include "editor/tests/session.h"
 #include "editor/video.h"
 
 using namespace miro;
+using miro_test::slurp;
+using miro_test::TempDir;
 
 namespace {
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char t[] = "/tmp/miro-svc-XXXXXX";
-    path = ::mkdtemp(t);
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-  std::string file(const std::string& name, const std::string& bytes) const {
-    std::string p = path + "/" + name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-};
-
-std::string slurp(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 struct Read {
   std::string text;
@@ -84,7 +66,7 @@ TEST(BufferedReader, LineEndsAndFileEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto got = read_all(d.file("f", c.bytes), c.words, 8);
+    auto got = read_all(d.put("f", c.bytes), c.words, 8);
     ASSERT_EQ(got.size(), c.lines.size() + 1);
     for (size_t i = 0; i < c.lines.size(); ++i) {
       EXPECT_EQ(got[i].status, 0);
@@ -102,7 +84,7 @@ TEST(BufferedReader, CarriageReturnAtFillEndInsideALineIsKept) {
   std::string whole;
   BFBLK blk;
   int h = -1, st = 0, len = 0;
-  BFOPEN(h, d.file("f", "ABC\rD\n"), blk, 12, st);
+  BFOPEN(h, d.put("f", "ABC\rD\n"), blk, 12, st);
   std::string line(10, ' ');
   BFRDLN(h, line, len, blk, st, &whole);
   EXPECT_EQ(st, 0);
@@ -144,7 +126,7 @@ TEST(BufferedFile, SeekPositionsCountFromOne) {
   BFBLK blk;
   int h = -1, st = 0, len = 0;
   int64_t pos = 0;
-  BFOPEN(h, d.file("f", "AAA\nBBB\nCCC\n"), blk, kBfWordsLarge, st);
+  BFOPEN(h, d.put("f", "AAA\nBBB\nCCC\n"), blk, kBfWordsLarge, st);
   BFSEEK(h, 5, pos, blk, st);
   EXPECT_EQ(st, 0);
   EXPECT_EQ(pos, 5);
@@ -168,7 +150,7 @@ TEST(PrivateFiles, ModeAndNoLinkFollowing) {
   struct stat s;
   ASSERT_EQ(::stat((d.path + "/MIRO.REC").c_str(), &s), 0);
   EXPECT_EQ(s.st_mode & 0777, 0600u);
-  std::string victim = d.file("victim", "keep");
+  std::string victim = d.put("victim", "keep");
   ASSERT_EQ(::symlink(victim.c_str(), (d.path + "/MIRO.BUP").c_str()), 0);
   DOSCRP(d.path + "/MIRO.BUP", h, st);
   EXPECT_NE(st, 0);

@@ -15,6 +15,14 @@
 
 namespace miro_test {
 
+// The whole of a file, byte for byte ("" when it cannot be read).
+inline std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
 struct TempDir {
   std::string path;
   TempDir() {
@@ -27,12 +35,7 @@ struct TempDir {
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
-  std::string get(const std::string& name) const {
-    std::ifstream f(path + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string get(const std::string& name) const { return slurp(path + "/" + name); }
 };
 
 inline constexpr const char* kTerminalFile =

@@ -14,16 +14,10 @@
 
 #include "editor/tests/session.h"
 
+using miro_test::slurp;
 using miro_test::TempDir;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::string run(const std::string& cmd) {
   std::string out;

@@ -12,40 +12,28 @@
 #include <string>
 #include <vector>
 
+#include "lib/tests/files.h"
+
 namespace fs = std::filesystem;
 using namespace kor;
 using Lines = std::vector<std::string>;
 
 namespace {
 
+using kor_test::slurp;
+using kor_test::spit;
+
 // A private directory that is the working directory while the test runs.
 class InTempDir {
  public:
-  InTempDir() : old_(fs::current_path()) {
-    std::string t = (fs::temp_directory_path() / "attach_test_XXXXXX").string();
-    path_ = mkdtemp(t.data());
-    fs::current_path(path_);
-  }
-  ~InTempDir() {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
+  InTempDir() : old_(fs::current_path()) { fs::current_path(dir_.path()); }
+  ~InTempDir() { fs::current_path(old_); }  // before the directory goes
+  const std::string& path() const { return dir_.path(); }
 
  private:
   fs::path old_;
-  std::string path_;
+  kor_test::TempDir dir_;
 };
-
-std::string slurp(const std::string& f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void spit(const std::string& f, const std::string& bytes) { std::ofstream(f, std::ios::binary) << bytes; }
 
 struct Binding {
   int unit;

@@ -14,39 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "lib/tests/files.h"
+
 namespace fs = std::filesystem;
 using namespace kor;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "units_test_XXXXXX").string();
-    path_ = mkdtemp(t.data()) ? t : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& n) const { return path_ + "/" + n; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string slurp(const std::string& f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void spit(const std::string& f, const std::string& bytes) {
-  std::ofstream out(f, std::ios::binary);
-  out << bytes;
-}
+using kor_test::slurp;
+using kor_test::spit;
+using kor_test::TempDir;
 
 std::vector<std::string> read_all(Units& u, int unit) {
   std::vector<std::string> v;

@@ -84,6 +84,17 @@ class FakePort : public SerialPort {
 
 std::string setup_and_default() { return std::string("\x1B.@:") + "IN;DF;"; }
 
+// A sender whose questions are answered from `answers`, line by line; what it says is kept.
+struct Dialogue {
+  std::istringstream in;
+  std::ostringstream out;
+  PlotState st;
+  explicit Dialogue(const std::string& answers) : in(answers) {
+    st.in = &in;
+    st.out = &out;
+  }
+};
+
 }  // namespace
 
 TEST(PlotFile, RecordFramingAndSize) {
@@ -192,17 +203,13 @@ TEST(Sender, DialogueReportsDroppedCharactersAndFails) {
   TempDir d;
   fs::path p = d.path / "D.HP";
   write_plot(p, "PA0,0;");
-  PlotState st;
-  std::istringstream in(p.string() + "\n1\n\n");
-  std::ostringstream out;
-  st.in = &in;
-  st.out = &out;
-  st.make_port = [](int) { return std::make_unique<FakePort>(-1); };
-  st.wait_after_timeout = [](const PLTDLY&) {};
-  EXPECT_EQ(PLTSND(st), 1);
+  Dialogue dlg(p.string() + "\n1\n\n");
+  dlg.st.make_port = [](int) { return std::make_unique<FakePort>(-1); };
+  dlg.st.wait_after_timeout = [](const PLTDLY&) {};
+  EXPECT_EQ(PLTSND(dlg.st), 1);
   // Setup (4) goes out without retries; IN;DF; and the 127 codes are all dropped.
-  EXPECT_EQ(st.dropped, 6 + 127);
-  EXPECT_NE(out.str().find(" 133 CHARACTERS DROPPED"), std::string::npos) << out.str();
+  EXPECT_EQ(dlg.st.dropped, 6 + 127);
+  EXPECT_NE(dlg.out.str().find(" 133 CHARACTERS DROPPED"), std::string::npos) << dlg.out.str();
 }
 
 TEST(Sender, DialogueTextsAndIllegalPorts) {
@@ -210,16 +217,12 @@ TEST(Sender, DialogueTextsAndIllegalPorts) {
   fs::path p = d.path / "P.HP";
   write_plot(p, "IN;");
   for (int port : {0, 3}) {
-    PlotState st;
-    std::istringstream in(p.string() + "\n" + std::to_string(port) + "\n\n");
-    std::ostringstream out;
-    st.in = &in;
-    st.out = &out;
+    Dialogue dlg(p.string() + "\n" + std::to_string(port) + "\n\n");
     bool opened = false;
-    st.make_port = [&](int) { opened = true; return std::make_unique<FakePort>(0); };
-    EXPECT_EQ(PLTSND(st), 1);
+    dlg.st.make_port = [&](int) { opened = true; return std::make_unique<FakePort>(0); };
+    EXPECT_EQ(PLTSND(dlg.st), 1);
     EXPECT_FALSE(opened);
-    EXPECT_EQ(out.str(),
+    EXPECT_EQ(dlg.out.str(),
               " Enter name of HP command file to plot .. \n"
               " Enter port number to plot to\n\n"
               " Press <Enter> when ready to plot\n"
@@ -232,28 +235,20 @@ TEST(Sender, DialogueTextsAndIllegalPorts) {
 TEST(Sender, MissingFileIsRefusedAndNotCreated) {
   TempDir d;
   fs::path p = d.path / "NONE.HP";
-  PlotState st;
-  std::istringstream in(p.string() + "\n1\n\n");
-  std::ostringstream out;
-  st.in = &in;
-  st.out = &out;
+  Dialogue dlg(p.string() + "\n1\n\n");
   bool opened = false;
-  st.make_port = [&](int) { opened = true; return std::make_unique<FakePort>(0); };
-  EXPECT_EQ(PLTSND(st), 1);
+  dlg.st.make_port = [&](int) { opened = true; return std::make_unique<FakePort>(0); };
+  EXPECT_EQ(PLTSND(dlg.st), 1);
   EXPECT_FALSE(opened);
   EXPECT_FALSE(fs::exists(p));
-  EXPECT_NE(out.str().find("DOES NOT EXIST"), std::string::npos);
-  EXPECT_EQ(out.str().find("Done plotting"), std::string::npos);
+  EXPECT_NE(dlg.out.str().find("DOES NOT EXIST"), std::string::npos);
+  EXPECT_EQ(dlg.out.str().find("Done plotting"), std::string::npos);
 }
 
 TEST(Sender, BadPortAnswerIsAnInputError) {
-  PlotState st;
-  std::istringstream in("X.HP\ntwo\n\n");
-  std::ostringstream out;
-  st.in = &in;
-  st.out = &out;
-  EXPECT_EQ(PLTSND(st), 1);
-  EXPECT_NE(out.str().find("INPUT ERROR"), std::string::npos);
+  Dialogue dlg("X.HP\ntwo\n\n");
+  EXPECT_EQ(PLTSND(dlg.st), 1);
+  EXPECT_NE(dlg.out.str().find("INPUT ERROR"), std::string::npos);
 }
 
 TEST(Driver, WrittenFileIsSentUnchanged) {

@@ -128,7 +128,23 @@ int32_t N95REC(KorwState& st) {
 void KWSWCH(KorwState& st, const PhaseTable& phases) {
   JOBCTL& jc = st.jobctl;
   go(st, 2, 1);
+  // Phase steps since the record loop last ran. Even a section of 100 points with every
+  // trial, critical-depth and encroachment search takes far fewer; more means the trials go
+  // round in a circle, and the job is dumped instead of running for ever.
+  constexpr int64_t kMaxSteps = 1000000;
+  int64_t steps = 0;
   for (;;) {
+    if (jc.IGTOS == 2) {
+      steps = 0;
+    } else if (++steps > kMaxSteps) {
+      PAGEHD(st, st.prtctl.IPGSUP, kPageCountHead, 1, 5, -1, st.unitbl.IPRT);
+      st.units.writev(st.unitbl.IPRT,
+                      "(' SECTION',F10.3,' NOT COMPUTED: NO WATER SURFACE FOUND IN',I8,"
+                      "' STEPS')",
+                      st.secid.SECNO, static_cast<int32_t>(kMaxSteps));
+      data_error(st);
+      return;
+    }
     if (st.prtctl.KTRACE != 0)
       st.units.writev(st.unitbl.IPRT, "(2X,'KWMA GOTO...IGTOS, IGTOL, IEND',1X,3I5)", jc.IGTOS,
                       jc.IGTOL, st.ctlflg.IEND);

@@ -138,7 +138,11 @@ void MAINC(KorwState& st) {
         break;
 
       case 5:  // the trial water surface of this evaluation
-        if (c.NINV == 1 && !NEAREQ(v.WSELK, 0.0f, 1.0e-6f)) t.WSEL = v.WSELK;
+        // A known water surface below critical depth is handed back as the critical water
+        // surface (ICASE 6); putting the known one back would send it round for ever.
+        if (c.NINV == 1 && !NEAREQ(v.WSELK, 0.0f, 1.0e-6f) &&
+            !(v.ICASE == 6 && c.ICRIT != 0 && NEAREQ(t.WSEL, v.CRIWS, 1.0e-6f)))
+          t.WSEL = v.WSELK;
         if (st.encroa.IENC >= 3 || st.encroa.ITYENC >= 3) {
           hnotyet(st, "ENCROACHMENT TRIALS (ET METHODS 3 TO 6)");
           return;

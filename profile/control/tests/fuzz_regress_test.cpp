@@ -138,6 +138,66 @@ std::vector<Case> cases() {
            "J1                                    0.                   2500.    103.\n"
            "J2   -1.\nER\n",
        0, "        1.000      0.00      0.00      0.00     95.00   2500.00    103.00"},
+      // Known water surfaces (NINV) below critical depth: the critical water surface is
+      // taken instead of the known one being put back trial after trial.
+      {"KnownWaterSurfaceBelowCritical",
+       "T1    VERIFY KNOWN WATER SURFACES\n"
+       "T3      VERIFY NINV RUN\n"
+       "J1                    1.                                   3000.   109.5     199\n"
+       "J2    1.\n"
+       "NC  0.08    0.05   0.035     0.1     0.3\n"
+       "X1    1.      8.    120.    180.      0.      0.      0.\n"
+       "GR  114.      0.    108.     20.    107.    120.    100.    130.    100.    170.\n"
+       "GR  107.    180.   107.5    330.    114.    350.\n"
+       "NC  0.08    0.05   0.035     0.1     0.3\n"
+       "X1    2.      8.    110.    165.    300.    550.    400.\n"
+       "X2        109.85\n"
+       "GR 114.4      0.   108.4     20.   107.4    110.   100.4    120.   100.4    155.\n"
+       "GR 107.4    165.   107.9    295.   114.4    315.\n"
+       "NC  0.08    0.05   0.035     0.1     0.3\n"
+       "X1    3.      8.    130.    195.    350.    450.    420.\n"
+       "X2         110.3\n"
+       "GR 114.8      0.   108.8     20.   107.8    130.   100.8    140.   100.8    185.\n"
+       "GR 107.8    195.   108.3    335.   114.8    355.\n"
+       "NC  0.08    0.05   0.035     0.1     0.3\n"
+       "X1    4.      8.    120.    180.    500.    250.    380.\n"
+       "X2        110.62\n"
+       "GR 115.2      0.   109.2     20.   108.2    120.   101.2    130.   101.2    170.\n"
+       "GR 108.2    180.   108.7    300.   115.2    320.\n"
+       "EJ\n"
+       "ER\n"
+       "T2    N BACK-COMPUTED FROM X2 WSELK\n",
+       0, " SUMMARY PRINTOUT"},
+      // Known water surfaces with a slope-area start whose trials never settle: the job is
+      // dumped after a bounded number of steps instead of running for ever.
+      {"TrialsThatGoRoundInACircle",
+       "T1    VERIFY KNOWN WATER SURFACES\n"
+       "T2    N BACK-COMPUTED FROM X2 WSELK\n"
+       "T3      VERIFY NINV RUN\n"
+       "J1                    1.2147483648                         3000.   109.5\n"
+       "J2    1.\n"
+       "NC  0.08    0.05   0.035     0.1     0.3\n"
+       "X1    1.      8.    120.      49      0.      0.      0.\n"
+       "GR  114.      0.    108.     20.    107.    120.    100.    130.    100.    170.\n"
+       "GR  107.    180.   107.5    330.    114.    350.\n"
+       "NC  0.08    0.05   0.035     0.1     0.3\n"
+       "X1    2.      8.    110.    165.    300.    550.    400.      50\n"
+       "X2        109.85\n"
+       "GR 114.4      0.   108.4     20.   107.4    110.   100.4    120.   100.4    155.\n"
+       "GR 107.4    165.   107.9    295.   114.4    315.\n"
+       "NC  0.08    0.05   0.035     0.1     0.3\n"
+       "X1    3.      8.    130.    195.    350.    450.    420.\n"
+       "X2         110.3\n"
+       "GR 114.8      0.   108.8     20.   107.8    130.   100.8    140.   100.8    185.\n"
+       "GR 107.8    195.   108.3    335.   114.8    355.\n"
+       "NC  0.08    0.05   0.035     0.1     0.3\n"
+       "X1    4.      8.    120.    180.    500.    250.    380.\n"
+       "X2        110.62\n"
+       "GR 115.2      0.   109.2     20.   108.2    120.   101.2    130.   101.2    170.\n"
+       "GR 108.2    180.   108.7    300.   115.2    320.\n"
+       "EJ\n"
+       "ER\n",
+       0, " SECTION     1.000 NOT COMPUTED: NO WATER SURFACE FOUND IN 1000000 STEPS"},
   };
 }
 
