@@ -171,13 +171,9 @@ int FNDCHR(std::string_view text, int from, int n, std::string_view set, int sst
     if (r) which = sstart;
     return r;
   }
-  int step = b >= a ? 1 : -1;
-  for (int i = a;; i += step) {
-    if (in_set(text[size_t(i - 1)], set, sstart, slen, which)) return i;
-    if (i == b) break;
-  }
-  which = 0;
-  return 0;
+  int r = kor::scan_first(text, a, b, [&](char c) { return in_set(c, set, sstart, slen, which); });
+  if (r == 0) which = 0;
+  return r;
 }
 
 int FNDSTR(std::string_view text, int from, int n, std::string_view set, int sstart, int slen) {
@@ -187,13 +183,8 @@ int FNDSTR(std::string_view text, int from, int n, std::string_view set, int sst
     if (sstart < 1 || sstart > int(set.size())) return 0;
     return kor::SCANCH(text, a, b, set[size_t(sstart - 1)]);
   }
-  int step = b >= a ? 1 : -1;
   int which = 0;
-  for (int i = a;; i += step) {
-    if (!in_set(text[size_t(i - 1)], set, sstart, slen, which)) return i;
-    if (i == b) break;
-  }
-  return 0;
+  return kor::scan_first(text, a, b, [&](char c) { return !in_set(c, set, sstart, slen, which); });
 }
 
 int INTVAL(std::string_view text, int start, int length, int& error) {

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "lib/strings.h"
+
 extern char** environ;
 
 namespace miro {
@@ -330,16 +332,7 @@ void BFCLOS(int /*handle*/, BFBLK& blk, int& status) {
 // --- byte scans and small helpers --------------------------------------------------------
 
 int SCANEQ(std::string_view text, int from, int to, char ch) {
-  int n = int(text.size());
-  if (n == 0) return 0;
-  from = std::clamp(from, 1, n);
-  to = std::clamp(to, 1, n);
-  int step = to >= from ? 1 : -1;
-  for (int i = from;; i += step) {
-    if (text[size_t(i - 1)] == ch) return i;
-    if (i == to) break;
-  }
-  return 0;
+  return kor::scan_first(text, from, to, [ch](char c) { return c == ch; });
 }
 
 int SCANQ2(std::string_view text, int from, int to, char ch) {

@@ -34,16 +34,7 @@ int LNONMT(std::string_view a, std::string_view b) {
 }
 
 int SCANCH(std::string_view text, int from, int to, char ch) {
-  int n = int(text.size());
-  if (n == 0) return 0;
-  from = std::clamp(from, 1, n);
-  to = std::clamp(to, 1, n);
-  int step = to >= from ? 1 : -1;
-  for (int i = from;; i += step) {
-    if (text[size_t(i - 1)] != ch) return i;
-    if (i == to) break;
-  }
-  return 0;
+  return scan_first(text, from, to, [ch](char c) { return c != ch; });
 }
 
 int NONBLK(std::string_view text, int& pos) {

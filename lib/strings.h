@@ -2,6 +2,7 @@
 // and a result of 0 means "not found"; every text carries its own length.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -15,6 +16,22 @@ int RINDEX(std::string_view a, std::string_view b);
 int NONMAT(std::string_view a, std::string_view b);
 int LNONMT(std::string_view a, std::string_view b);
 int SCANCH(std::string_view text, int from, int to, char ch);
+// The scan under SCANCH and the byte scans of the programs: from position `from` towards
+// `to` (forward when to >= from, backward otherwise), both clamped to the text, the first
+// position whose character satisfies match(c); 0 when there is none or the text is empty.
+template <class Match>
+int scan_first(std::string_view text, int from, int to, Match match) {
+  const int n = int(text.size());
+  if (n == 0) return 0;
+  from = std::clamp(from, 1, n);
+  to = std::clamp(to, 1, n);
+  const int step = to >= from ? 1 : -1;
+  for (int i = from;; i += step) {
+    if (match(text[size_t(i - 1)])) return i;
+    if (i == to) break;
+  }
+  return 0;
+}
 int NONBLK(std::string_view text, int& pos);
 // Copies text without blanks into out (its size is the field length); returns the count.
 int SQZCHR(std::string_view text, std::string& out);

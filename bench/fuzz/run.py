@@ -66,7 +66,8 @@ def one(korw, seed, outdir, decks):
 def main():
     korw, first, count, outdir = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
     jobs = int(sys.argv[5]) if len(sys.argv) > 5 else 8
-    decks = sorted(glob.glob(os.path.join(SRC, "examples", "*.dat")))
+    # FUZZ_DECKS (a glob) narrows the seed decks, e.g. to those with split flow or encroachment.
+    decks = sorted(glob.glob(os.environ.get("FUZZ_DECKS", os.path.join(SRC, "examples", "*.dat"))))
     os.makedirs(outdir, exist_ok=True)
     stats = {}
     with cf.ThreadPoolExecutor(jobs) as ex, open(os.path.join(outdir, "faults.txt"), "a") as log:
