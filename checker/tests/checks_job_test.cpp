@@ -15,7 +15,6 @@ using testing::findings;
 using namespace testing::clean_job;
 using Lines = std::vector<std::string>;
 
-
 // A deck: options, leading records, titles, job records, two clean sections, EJ, ER.
 Lines deck(const Lines& lead, const Lines& job, const Lines& tail = {}) {
   Lines d = {"ED    NO"};

@@ -16,7 +16,6 @@ using namespace testing::clean_job;
 using testing::with;
 using Lines = std::vector<std::string>;
 
-
 Lines deck(const std::string& j1, const Lines& body, const Lines& lead = {}) {
   Lines d = {"ED    NO"};
   d.insert(d.end(), lead.begin(), lead.end());

@@ -15,7 +15,6 @@ using testing::findings;
 using namespace testing::clean_job;
 using Lines = std::vector<std::string>;
 
-
 // A deck of these section records in the clean job.
 Lines deck(const Lines& sections, const std::string& j1 = kJ1, const Lines& tail = {"EJ"}) {
   return testing::sections_deck(sections, j1, tail);

@@ -116,8 +116,9 @@ Request interpret_j3(const KorwState& s) {
   const auto& pre = predefined_tables();
   for (int i = 1; i <= kJ3Used; ++i) {
     int32_t v = e[i];
-    if (v < 0) continue;
-    if (v >= 1 && v <= 99) {
+    // Negative entries and codes 87 to 99, which name no stored variable, are ignored.
+    if (v < 0 || (v > kNvar && v <= 99)) continue;
+    if (v >= 1 && v <= kNvar) {
       cur.codes.push_back(v);
       if (static_cast<int>(cur.codes.size()) == kMaxCols) close();
       continue;
@@ -250,10 +251,7 @@ void Summary::read_pass(int32_t pass) {
 
 void Summary::headings(const Table& t, int32_t unit) {
   kor::Items names;
-  // Codes 87 to 99 are accepted as columns but name no stored variable: blank heading.
-  static const std::string kBlankName(8, ' ');
-  for (int32_t c : t.codes)
-    names.add(kor::Item(c >= 1 && c <= kNvar ? s_.varnam.NAME[c] : kBlankName));
+  for (int32_t c : t.codes) names.add(kor::Item(s_.varnam.NAME[c]));
   u_.write(unit, "(3X,13(2X,A8))", names);
   u_.write_record(unit, "");
 }

@@ -89,10 +89,10 @@ TEST_P(FuzzRegress, EndsCleanlyWithItsMessage) {
 std::vector<Case> cases() {
   const std::string head = std::string(kTitles) + kJ1;
   return {
-      // J3 codes 87 to 99 make columns that name no stored variable.
+      // J3 codes 87 to 99 name no stored variable and are ignored.
       {"J3CodeBeyondTheNamedVariables",
        head + "J2    1.\nJ3    1.     95.     38.\n" + kSections + "EJ\nER\n", 0,
-       "       CWSEL               SECNO"},
+       "       CWSEL     SECNO"},
       // A J2 among the first profile's section records counts it as profile 2: the results
       // file still gets its header, so the summary does not take a section for a count.
       {"J2AmongTheSectionsOfTheFirstProfile",
