@@ -29,6 +29,20 @@ inline std::string crd(const std::string& id, const std::vector<std::string>& f 
   return card(id, f);
 }
 
+// A section of five ground points (0,20,30,40,60) with its two end points, banks at points 3
+// and 5.
+inline void five_point_section(KorwState& s) {
+  const float sta[] = {0, 0, 20, 30, 40, 60, 60.001f};
+  const float el[] = {150, 100, 95, 90, 95, 100, 150};
+  s.secid.NUMST = 7;
+  for (int i = 0; i < 7; ++i) {
+    s.xsect.STA[i + 1] = sta[i];
+    s.xsect.EL[i + 1] = el[i];
+  }
+  s.xsect.NLCH = 3;
+  s.xsect.NRBEL = 5;
+}
+
 class Sect {
  public:
   Sect() {

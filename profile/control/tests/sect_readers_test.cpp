@@ -188,24 +188,12 @@ TEST(SectNh, EndOfFileInAContinuationAborts) {
   EXPECT_TRUE(t.has("NHCARD"));
 }
 
-// Section of five ground points (0,20,30,40,60) with its two end points.
-void section(KorwState& s) {
-  float sta[] = {0, 0, 20, 30, 40, 60, 60.001f};
-  float el[] = {150, 100, 95, 90, 95, 100, 150};
-  s.secid.NUMST = 7;
-  for (int i = 0; i < 7; ++i) {
-    s.xsect.STA[i + 1] = sta[i];
-    s.xsect.EL[i + 1] = el[i];
-  }
-  s.xsect.NLCH = 3;
-  s.xsect.NRBEL = 5;
-}
 
 TEST(SectStatn, NhStationsFollowTheStretchedGround) {
   Sect t;
   auto& s = t.st();
   rd(t, crd("NH", {"2", ".05", "20", ".07", "40"}), {}, NHCARD);
-  section(s);
+  five_point_section(s);
   s.secadj.PXSECR = 1.1f;
   s.secadj.PXSECE = 0.5f;
   s.bridge.ELLC = 9999999.0f;
@@ -226,7 +214,7 @@ TEST(SectStatn, NhStationBetweenGroundPointsOnlyNoted) {
   Sect t;
   auto& s = t.st();
   rd(t, crd("NH", {"2", ".05", "25", ".07", "40"}), {}, NHCARD);
-  section(s);
+  five_point_section(s);
   s.secadj.PXSECR = 1.0f;
   STATN(s);
   EXPECT_EQ(t.line(" 1500 NH STATION "),

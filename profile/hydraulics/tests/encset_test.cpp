@@ -116,22 +116,11 @@ TEST(EncEncset, LaterProfileTakesTheNaturalWaterSurface) {
   EXPECT_TRUE(t.has(" 3170 , NO ENCROACHMENT, MORE THAN 800 XSEC"));
 }
 
-void section(KorwState& s) {
-  float sta[] = {0, 0, 20, 30, 40, 60, 60.001f};
-  float el[] = {150, 100, 95, 90, 95, 100, 150};
-  s.secid.NUMST = 7;
-  for (int i = 0; i < 7; ++i) {
-    s.xsect.STA[i + 1] = sta[i];
-    s.xsect.EL[i + 1] = el[i];
-  }
-  s.xsect.NLCH = 3;
-  s.xsect.NRBEL = 5;
-}
 
 TEST(EncAddpts, FourPointsTwoAtEachStation) {
   Sect t;
   auto& s = t.st();
-  section(s);
+  five_point_section(s);
   s.encroa.STENCL = 25.0f;
   s.encroa.STENCR = 50.0f;
   ADDPTS(s);
@@ -150,7 +139,7 @@ TEST(EncAddpts, FourPointsTwoAtEachStation) {
 TEST(EncAddsed, BelowTheSectionNothingChanges) {
   Sect t;
   auto& s = t.st();
-  section(s);
+  five_point_section(s);
   int32_t n = 6;
   ASSERT_TRUE(ADDSED(s, n, 80.0f, 102));
   EXPECT_EQ(n, 7);
@@ -161,7 +150,7 @@ TEST(EncAddsed, BelowTheSectionNothingChanges) {
 TEST(EncAddsed, FullListRefused) {
   Sect t;
   auto& s = t.st();
-  section(s);
+  five_point_section(s);
   int32_t n = 6;
   EXPECT_FALSE(ADDSED(s, n, 93.0f, 8));  // nine points would be needed
   EXPECT_EQ(n, 6);
