@@ -212,14 +212,15 @@ TEST(Journal, LinksAreNotFollowed) {
 }
 
 TEST(Journal, LinesKeptInSpiteOfAConversionErrorAreReplayed) {
-  // From a command file a value in error is cut to its field and the line kept; the replay
-  // rebuilds it from its RC record. Input-mode lines longer than a command line survive too.
+  // From a command file R cuts a value in error to its field and keeps the line (I ignores
+  // it); the replay rebuilds it from its RC record. Input-mode lines longer than a command
+  // line survive too.
   Runs r;
   std::string cmds = r.dir.put("CMDS", "FR\nI XYZ 1\nN\nR ABC 2\nFR OFF\nTE C=&\nI\n" +
                                            std::string(100, 'a') + "&\n" + std::string(156, 'b') +
                                            "\n$$$\n");
   r.run({r.deck, cmds, "S=256"}, "");
   EXPECT_EQ(r.run({"-R"}, "FILE " + r.path("out") + "\n"), 0);
-  EXPECT_EQ(r.dir.get("out"), "XY     1\nAB     2\n" + std::string(100, 'a') + std::string(156, 'b') +
+  EXPECT_EQ(r.dir.get("out"), "AB     2\n" + std::string(100, 'a') + std::string(156, 'b') +
                                   "\nL2\nL3\n");
 }
