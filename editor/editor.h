@@ -142,6 +142,7 @@ struct FILES {
   bool crlf = false;           // the file loaded had CR LF line ends
   int32_t longest = 0;         // longest line of the file loaded
   bool cut_on_load = false;    // a line longer than S was cut when loaded
+  std::string replace_note;    // recovery: why FILE/SAVE asks before replacing the edited file
   std::string accdir;          // accessory directory, ending with "/"
   std::string trm, bup, rec, hlp, hpg;  // their full paths
 };
@@ -280,6 +281,10 @@ void CMDOS(Editor& ed, bool);
 void LODFIL(Editor& ed, bool is_new, int32_t& count);
 // FILE and SAVE; returns true when the file was written.
 bool WRTFIL(Editor& ed);
+// Removes the temporaries of earlier FILE or SAVE commands on the edited file that were cut
+// short (the user's own, made before `started` (seconds since the epoch), not being written
+// now), saying so.
+void remove_stale_temporaries(Editor& ed, int64_t started);
 // The line size for a file: 80, 132 or 256 by its longest line (0 for no line).
 int choose_line_size(int32_t longest);
 

@@ -392,6 +392,7 @@ void open_failure(Editor& ed, const std::string& what, const std::string& path, 
 }
 
 void EDINIT(Editor& ed, const std::vector<std::string>& words) {
+  const int64_t started = int64_t(::time(nullptr));
   ed.flg.verify = true;
   ed.tab.stops = {1, 7, 10, 13, 16, 19, 22, 73};
   ed.set.wild_single = '?';
@@ -475,6 +476,7 @@ void EDINIT(Editor& ed, const std::vector<std::string>& words) {
     if (st != 0) open_failure(ed, "RECOVERY", ed.fil.rec, st);
   }
 
+  remove_stale_temporaries(ed, started);
   if (ed.fil.recovery) ed.con.write(" Recovery Processing...\n");
   int32_t count = 0;
   LODFIL(ed, ed.fil.is_new, count);

@@ -351,6 +351,7 @@ void PCSETU(Editor& ed, Screen& s, const std::function<void()>& show) {
         }
         if (ed.jrn.handle >= 0) ::close(ed.jrn.handle);
         ed.jrn.handle = nr;
+        lock_file(nr);
         int h = -1, st = 0;
         DOSCRP(old_rec, h, st);
         if (st == 0) {
