@@ -53,12 +53,18 @@ void LODFIL(Editor& ed, bool is_new, int32_t& count) {
     int h = -1, status = 0;
     BFOPEN(h, replay ? ed.fil.bup : ed.fil.edited, blk, kBfWordsLarge, status);
     if (status != 0) fatal(ed, " FATAL ERROR - PCRDLN 138", "138");
+    blk.max_line = kMaxTextLine;
     const int S = st.S();
     std::string var(size_t(S), ' '), whole;
     bool first = true;
     for (;;) {
       int len = 0;
       BFRDLN(h, var, len, blk, status, &whole);
+      if (status == -4) {
+        BFCLOS(h, blk, status);
+        ed.flg.replay = false;
+        line_too_long(ed, replay ? ed.fil.bup : ed.fil.edited);
+      }
       if (status > 0 || status == -3) {
         BFCLOS(h, blk, status);
         fatal(ed, " FATAL ERROR - PCRDLN 138", "138");

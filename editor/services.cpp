@@ -291,6 +291,10 @@ void BFRDLN(int handle, std::string& line, int& length, BFBLK& blk, int& status,
     }
     take(blk.buf.data() + (blk.next - 21), size_t(std::max(0, last - blk.next + 1)));
     blk.next = blk.end;
+    if (blk.max_line > 0 && blk.last_bytes > blk.max_line) {
+      status = -4;  // no line end within the bound: the reader stops here
+      return;
+    }
   }
 }
 

@@ -69,7 +69,12 @@ struct BFBLK {
   int last_eol = 0;
   int64_t last_bytes = 0;
   bool pending_cr = false;  // a CR ended the previous fill; decided by the next byte
+  // When above 0: a line longer than this many bytes ends the read with status -4 (what was
+  // read of it so far is handed over), so that a file without line ends is read bounded.
+  int64_t max_line = 0;
 };
+// The longest line the editor reads from a text file (edited, merged or command file).
+constexpr int64_t kMaxTextLine = 65536;
 
 // Opens an existing file (access mode 0 by default: the edited file is only read).
 void BFOPEN(int& handle, const std::string& name, BFBLK& blk, int nwords, int& status,

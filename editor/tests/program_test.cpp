@@ -1,6 +1,7 @@
 // The built editor run on a deck with its commands from standard input.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -132,4 +133,24 @@ TEST(MiroProgram, EndOfInputAndBadStart) {
   EXPECT_EQ(d.get("deck.dat"), "A\n");
   EXPECT_EQ(run_miro(d, "deck.dat missing.cmd", "", &err), 1);
   EXPECT_NE(err.find("UNABLE TO OPEN COMMAND INPUT FILE: missing.cmd"), std::string::npos);
+}
+
+TEST(MiroProgram, FilesWithoutLineEndsAreRefusedNotReadForEver) {
+  TempDir d;
+  d.put("long.dat", std::string(200000, 'A'));  // no line end at all
+  ASSERT_EQ(::mkfifo((d.path + "/pipe").c_str(), 0600), 0);
+  struct Case { const char* args; const char* message; };
+  const Case cases[] = {
+      {"/dev/zero", " IT IS NOT A REGULAR FILE (A DEVICE OR A PIPE): THE EDITOR EDITS TEXT FILES ONLY"},
+      {"pipe", " IT IS NOT A REGULAR FILE (A DEVICE OR A PIPE): THE EDITOR EDITS TEXT FILES ONLY"},
+      {"long.dat", " IT HOLDS A LINE LONGER THAN 65536 CHARACTERS: IT IS NO TEXT FILE THE EDITOR CAN EDIT"},
+      {"long.dat S=80", " IT HOLDS A LINE LONGER THAN 65536 CHARACTERS: IT IS NO TEXT FILE THE EDITOR CAN EDIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string err;
+    EXPECT_EQ(run_miro(d, c.args, "QUIT\n", &err), 1);
+    EXPECT_NE(err.find(std::string("\n") + c.message + "\n"), std::string::npos) << err;
+  }
+  EXPECT_EQ(d.get("long.dat"), std::string(200000, 'A'));
 }
