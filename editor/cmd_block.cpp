@@ -54,9 +54,15 @@ bool duplicate(Editor& ed, int32_t copies, bool report) {
     MSGOUT(ed, "YOU ARE INSIDE THE BLOCK!");
     return false;
   }
+  LineStore& st = ed.store;
+  if (!st.room_for(int64_t(copies) * int64_t(ids.size()))) {
+    MSGFMT(ed, "(' ** NOT DONE: THE TEXT WOULD GO PAST THE',I8,' LINES THE LINE STORE HOLDS')",
+           kMaxLineId);
+    JRNDROP(ed);
+    return false;
+  }
   std::vector<std::string> texts;
   for (LineId id : ids) texts.push_back(get_line(ed, id));
-  LineStore& st = ed.store;
   const LineId keep = st.current;
   int32_t total = 0;
   for (int32_t k = 0; k < copies; ++k)
@@ -123,6 +129,11 @@ void CMDUPL(Editor& ed, bool) {
     if (!w.empty() && (!parse_count(w[0], 32767, n) || n < 1)) {
       MSGOUT(ed, "INVALID COUNT");
       n = 1;
+    } else if (n > 32767) {  // beyond the count field: refused, nothing duplicated
+      MSGOUT(ed, "INVALID COUNT");
+      MSGOUT(ed, " THE COUNT OF COPIES IS AT MOST 32767");
+      JRNDROP(ed);
+      return;
     }
   }
   duplicate(ed, n, true);
@@ -191,12 +202,18 @@ void CMMERG(Editor& ed, bool) {
     return;
   }
   b.merge_open = true;
+  blk.max_line = kMaxTextLine;
   const int S = ed.store.S();
   std::string var(size_t(kMaxLineSize), ' '), whole;
   int32_t lineno = 0, count = 0;
   auto next_line = [&]() {
     int len = 0;
     BFRDLN(h, var, len, blk, st, &whole);
+    if (st == -4) {
+      MSGFMT(ed, "(' LINE',I7,' OF THE FILE IS LONGER THAN',I6,' CHARACTERS: THE MERGE ENDS THERE')",
+             lineno + 1, kMaxTextLine);
+      return false;
+    }
     if (st > 0 || st == -3) return false;
     if (st == -1 && blk.last_bytes == 0) return false;
     ++lineno;
@@ -213,6 +230,10 @@ void CMMERG(Editor& ed, bool) {
   }
   LineStore& ls = ed.store;
   for (;;) {
+    if (!ls.room_for(1)) {
+      MSGFMT(ed, "(' ** MERGE STOPPED: THE LINE STORE HOLDS',I8,' LINES')", kMaxLineId);
+      break;
+    }
     std::string text = padded(std::string_view(whole).substr(0, std::min<size_t>(whole.size(), size_t(S))), size_t(S));
     LineId after = ls.current;
     ls.INSLIN();

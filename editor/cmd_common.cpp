@@ -130,20 +130,11 @@ bool parse_count(std::string_view w, int32_t star, int32_t& value) {
     value = star;
     return true;
   }
-  if (w.empty() || w.size() > 9) return false;
-  size_t i = 0;
-  bool neg = false;
-  if (w[0] == '+' || w[0] == '-') {
-    neg = w[0] == '-';
-    i = 1;
-  }
-  if (i >= w.size()) return false;
-  int32_t v = 0;
-  for (; i < w.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(w[i]))) return false;
-    v = v * 10 + (w[i] - '0');
-  }
-  value = neg ? -v : v;
+  if (w.empty()) return false;
+  int err = 0;
+  int32_t v = INTVAL(w, 1, int(w.size()), err);
+  if (err) return false;
+  value = v;
   return true;
 }
 

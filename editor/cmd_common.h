@@ -43,7 +43,8 @@ bool linked(Editor& ed, LineId id);
 int operand_col(std::string_view line, int limit = 133);
 // The words (blank or comma separated) of a text.
 std::vector<std::string> words_of(std::string_view text);
-// A count operand: "*" -> star; an integer; returns false when not an integer.
+// A count operand: "*" -> star; otherwise the word as the integer scanner reads it (INTVAL:
+// signs before the digits, a blank as the digit 0); false when it is not an integer.
 bool parse_count(std::string_view w, int32_t star, int32_t& value);
 
 // The operand line of a search or change command: the command line itself when it holds an

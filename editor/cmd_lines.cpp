@@ -77,11 +77,8 @@ void CMINPT(Editor& ed, bool) {
   if (lnblnk(text) > 0) {
     std::string buf = padded(text, kMaxLineSize);
     if (!CONTLN(ed, buf, true)) return;
-    bool kept_in_error = false;
-    if (!convert_input(ed, buf, &kept_in_error)) return;
-    LineId after = st.current;
+    if (!convert_input(ed, buf)) return;
     insert_after_current(ed, buf);
-    if (kept_in_error) journal_rc(ed, 'I', after, buf.substr(0, size_t(S)));
     return;
   }
   // Input mode. The journal holds every line as it was inserted (after continuation and

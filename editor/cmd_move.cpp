@@ -74,8 +74,9 @@ void CMUP(Editor& ed, bool) {
   LineStore& st = ed.store;
   int c = operand_col(ed.cmd.line);
   char first = c ? ed.cmd.line[size_t(c - 1)] : ' ';
-  if (c == 0 || std::isdigit(static_cast<unsigned char>(first)) || first == '+' ||
-      first == '*') {
+  // A count when the integer scanner takes the operand word, else a delimited string.
+  int32_t probe = 0;
+  if (c == 0 || parse_count(first_word(ed), 32767, probe)) {
     int32_t n;
     if (!line_count(ed, n)) return;
     for (int32_t i = 0; i < n && st.current != kHead; ++i) {

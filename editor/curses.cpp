@@ -87,6 +87,7 @@ class CursesKeys : public KeySource {
     if (c == ERR) return wait ? Key{kEndOfInput, kEndOfInput} : Key{kNoKey, kNoKey};
     return decode_curses_key(c, keyname(c));
   }
+  bool terminal() const override { return true; }
 };
 
 class CursesTerm : public FsTerm {

@@ -142,6 +142,7 @@ struct FILES {
   bool crlf = false;           // the file loaded had CR LF line ends
   int32_t longest = 0;         // longest line of the file loaded
   bool cut_on_load = false;    // a line longer than S was cut when loaded
+  std::string replace_note;    // recovery: why FILE/SAVE asks before replacing the edited file
   std::string accdir;          // accessory directory, ending with "/"
   std::string trm, bup, rec, hlp, hpg;  // their full paths
 };
@@ -163,6 +164,8 @@ struct UNIT5 {
 struct JOURNAL {
   int handle = -1;
   int bup = -1;  // backup copy while loading
+  // Where the record of the command being run starts and ends (-1: it was not journaled).
+  int64_t cmd_start = -1, cmd_end = -1;
 };
 
 // A command routine: the flag is the one the command table gives (e.g. LE, FE, CU).
@@ -246,6 +249,9 @@ int KBDLIN(Editor& ed, std::string& line, int maxlen, bool abort_allowed = false
 int RDLINE(Editor& ed, std::string& line, std::string_view echo_prompt);
 // Appends a record to the journal (up to its last non-blank), unless replaying.
 void JRNWRT(Editor& ed, std::string_view text);
+// Takes the record of the command being run back out of the journal: for a command refused
+// before it changed anything, so that the journal holds only what was done.
+void JRNDROP(Editor& ed);
 // Clears both X/Y running flags (every failed search does, ending a running string).
 inline void stop_xy(Editor& ed) { ed.flg.xrun = ed.flg.yrun = false; }
 // Column `col` (1-based) of the command line, blank beyond it.
@@ -280,6 +286,12 @@ void CMDOS(Editor& ed, bool);
 void LODFIL(Editor& ed, bool is_new, int32_t& count);
 // FILE and SAVE; returns true when the file was written.
 bool WRTFIL(Editor& ed);
+// Removes the temporaries of earlier FILE or SAVE commands on the edited file that were cut
+// short (the user's own, made before `started` (seconds since the epoch), not being written
+// now), saying so.
+void remove_stale_temporaries(Editor& ed, int64_t started);
+// A file with a line longer than the editor reads: said, and the end of the run.
+[[noreturn]] void line_too_long(Editor& ed, const std::string& name);
 // The line size for a file: 80, 132 or 256 by its longest line (0 for no line).
 int choose_line_size(int32_t longest);
 

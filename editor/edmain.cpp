@@ -195,7 +195,13 @@ static int read_cmdfile(Editor& ed, std::string& line) {
   line.assign(kCmdLen, ' ');
   if (ed.u5.handle < 0) return -1;
   int len = 0, st = 0;
+  ed.u5.blk.max_line = kMaxTextLine;
   BFRDLN(ed.u5.handle, line, len, ed.u5.blk, st);
+  if (st == -4) {
+    MSGFMT(ed, "(' A LINE OF THE COMMAND FILE IS LONGER THAN',I6,' CHARACTERS: IT ENDS THERE')",
+           kMaxTextLine);
+    return -1;
+  }
   if (st > 0 || st == -3) return -1;
   if (st == -1 && ed.u5.blk.last_bytes == 0) return -1;
   ed.u5.last = line;
@@ -221,6 +227,14 @@ int RDLINE(Editor& ed, std::string& line, std::string_view echo_prompt) {
   ed.cmd.prompt = keep;
   if (n >= 0) line.resize(kCmdLen, ' ');
   return n;
+}
+
+void JRNDROP(Editor& ed) {
+  JOURNAL& j = ed.jrn;
+  if (ed.flg.replay || j.handle < 0 || j.cmd_start < 0) return;
+  struct stat st;
+  if (::fstat(j.handle, &st) == 0 && int64_t(st.st_size) == j.cmd_end)
+    if (::ftruncate(j.handle, off_t(j.cmd_start)) == 0) j.cmd_end = j.cmd_start;
 }
 
 void JRNWRT(Editor& ed, std::string_view text) {
@@ -356,17 +370,23 @@ static void default_recovery_header(Editor& ed) {
   ed.fil.output = ed.fil.edited;
 }
 
-// Longest line of an existing file (0 when it cannot be read).
+// Longest line of an existing file (0 when it cannot be read, -1 when a line is longer than
+// the editor reads).
 static int32_t longest_line(const std::string& name) {
   BFBLK blk;
   int h = -1, st = 0;
   BFOPEN(h, name, blk, kBfWordsLarge, st);
   if (st != 0) return 0;
+  blk.max_line = kMaxTextLine;
   int32_t longest = 0;
   std::string var(1, ' ');
   for (;;) {
     int len = 0;
     BFRDLN(h, var, len, blk, st);
+    if (st == -4) {
+      longest = -1;
+      break;
+    }
     if (st > 0) break;
     if (st == -1 && blk.last_bytes == 0) break;
     longest = std::max<int32_t>(longest, int32_t(blk.last_bytes));
@@ -374,6 +394,13 @@ static int32_t longest_line(const std::string& name) {
   }
   BFCLOS(h, blk, st);
   return longest;
+}
+
+void line_too_long(Editor& ed, const std::string& name) {
+  MSGOUT(ed, "UNABLE TO OPEN FILE SPECIFED: " + name);
+  MSGFMT(ed, "(' IT HOLDS A LINE LONGER THAN',I6,' CHARACTERS: IT IS NO TEXT FILE THE EDITOR CAN EDIT')",
+         kMaxTextLine);
+  EDSTOP(ed, 1);
 }
 
 int choose_line_size(int32_t longest) {
@@ -392,6 +419,7 @@ void open_failure(Editor& ed, const std::string& what, const std::string& path, 
 }
 
 void EDINIT(Editor& ed, const std::vector<std::string>& words) {
+  const int64_t started = int64_t(::time(nullptr));
   ed.flg.verify = true;
   ed.tab.stops = {1, 7, 10, 13, 16, 19, 22, 73};
   ed.set.wild_single = '?';
@@ -435,6 +463,14 @@ void EDINIT(Editor& ed, const std::vector<std::string>& words) {
                             : is_size_word(ed.fil.third) ? &ed.fil.third
                                                          : nullptr;
     ed.fil.is_new = !file_exists(ed.fil.edited);
+    // Only a regular file is edited: a device or a pipe could be read without end.
+    struct stat fst;
+    if (!ed.fil.is_new && ::stat(ed.fil.edited.c_str(), &fst) == 0 && !S_ISREG(fst.st_mode) &&
+        !S_ISDIR(fst.st_mode)) {
+      MSGOUT(ed, "UNABLE TO OPEN FILE SPECIFED: " + ed.fil.edited);
+      MSGOUT(ed, " IT IS NOT A REGULAR FILE (A DEVICE OR A PIPE): THE EDITOR EDITS TEXT FILES ONLY");
+      EDSTOP(ed, 1);
+    }
     if (sw) {
       int err = 0;
       S = INTVAL(*sw, 3, int(sw->size()) - 2, err);
@@ -443,7 +479,9 @@ void EDINIT(Editor& ed, const std::vector<std::string>& words) {
         EDSTOP(ed, 1);
       }
     } else if (!ed.fil.is_new) {
-      S = choose_line_size(longest_line(ed.fil.edited));
+      int32_t longest = longest_line(ed.fil.edited);
+      if (longest < 0) line_too_long(ed, ed.fil.edited);
+      S = choose_line_size(longest);
     }
     if (S > kMaxLineSize) {
       MSGFMT(ed, "('MAXIMUM RECORD LENGTH IS ',I6)", kMaxLineSize);
@@ -475,6 +513,7 @@ void EDINIT(Editor& ed, const std::vector<std::string>& words) {
     if (st != 0) open_failure(ed, "RECOVERY", ed.fil.rec, st);
   }
 
+  remove_stale_temporaries(ed, started);
   if (ed.fil.recovery) ed.con.write(" Recovery Processing...\n");
   int32_t count = 0;
   LODFIL(ed, ed.fil.is_new, count);
@@ -730,6 +769,7 @@ void command_turn(Editor& ed) {
   if (ed.flg.dot) ed.flg.verify_now = true;
   ed.flg.dot = false;
 
+  ed.jrn.cmd_start = ed.jrn.cmd_end = -1;
   try {
     if (!from_fs) {
       if (ed.flg.xrun || ed.flg.yrun) {
@@ -766,7 +806,14 @@ void command_turn(Editor& ed) {
     l.resize(kCmdLen, ' ');
     if (lnblnk(l) == 0) l = ed.cmd.prev;
     else ed.cmd.prev = l;
+    auto end_of_journal = [&]() -> int64_t {
+      struct stat st;
+      return ed.jrn.handle >= 0 && !ed.flg.replay && ::fstat(ed.jrn.handle, &st) == 0
+                 ? int64_t(st.st_size) : -1;
+    };
+    ed.jrn.cmd_start = end_of_journal();
     JRNWRT(ed, l);
+    ed.jrn.cmd_end = end_of_journal();
     dispatch(ed);
   } catch (const StoreFailure& f) {
     for (const auto& m : f.lines) MSGOUT(ed, m);

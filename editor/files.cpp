@@ -1,9 +1,11 @@
 // Loading the edited file into the line store (with the raw backup copy) and writing the
 // store back for FILE and SAVE.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -51,12 +53,18 @@ void LODFIL(Editor& ed, bool is_new, int32_t& count) {
     int h = -1, status = 0;
     BFOPEN(h, replay ? ed.fil.bup : ed.fil.edited, blk, kBfWordsLarge, status);
     if (status != 0) fatal(ed, " FATAL ERROR - PCRDLN 138", "138");
+    blk.max_line = kMaxTextLine;
     const int S = st.S();
     std::string var(size_t(S), ' '), whole;
     bool first = true;
     for (;;) {
       int len = 0;
       BFRDLN(h, var, len, blk, status, &whole);
+      if (status == -4) {
+        BFCLOS(h, blk, status);
+        ed.flg.replay = false;
+        line_too_long(ed, replay ? ed.fil.bup : ed.fil.edited);
+      }
       if (status > 0 || status == -3) {
         BFCLOS(h, blk, status);
         fatal(ed, " FATAL ERROR - PCRDLN 138", "138");
@@ -99,6 +107,55 @@ void LODFIL(Editor& ed, bool is_new, int32_t& count) {
   ed.set.line_counter = 0;
 }
 
+// Where FILE writes a file: the file a symbolic link names, its directory, and the name
+// prefix of the temporary written beside it (".<name>.miro-" and six characters).
+struct Beside {
+  std::string real, dir, prefix;
+};
+static Beside beside(const std::string& target) {
+  Beside b;
+  b.real = target;
+  struct stat lst;
+  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* r = ::realpath(target.c_str(), nullptr)) {
+      b.real = r;
+      std::free(r);
+    }
+  }
+  size_t slash = b.real.rfind('/');
+  b.dir = slash == std::string::npos ? "." : slash == 0 ? "/" : b.real.substr(0, slash);
+  b.prefix = "." + (slash == std::string::npos ? b.real : b.real.substr(slash + 1)) + ".miro-";
+  return b;
+}
+
+void remove_stale_temporaries(Editor& ed, int64_t started) {
+  if (ed.fil.edited.empty()) return;
+  Beside at = beside(ed.fil.edited);
+  DIR* d = ::opendir(at.dir.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() != at.prefix.size() + 6 || name.compare(0, at.prefix.size(), at.prefix) != 0)
+      continue;
+    std::string path = at.dir + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        int64_t(st.st_mtime) >= started)
+      continue;
+    if (file_locked(path)) continue;  // another editor is writing it now
+    stale.push_back(path);
+  }
+  ::closedir(d);
+  std::sort(stale.begin(), stale.end());
+  for (const std::string& path : stale) {
+    if (::unlink(path.c_str()) != 0) continue;
+    std::string note = " REMOVED " + path + ", LEFT BY A FILE OR SAVE THAT WAS INTERRUPTED";
+    if (ed.flg.replay) ed.con.write(note + "\n");  // said also while a journal is replayed
+    else MSGOUT(ed, note);
+  }
+}
+
 // The same file under two names (or the same name)?
 static bool same_file(const std::string& a, const std::string& b) {
   if (a == b) return true;
@@ -121,36 +178,44 @@ bool WRTFIL(Editor& ed) {
   if (!exists) MSGOUT(ed, "NEW FILE");
 
   LineStore& st = ed.store;
+  auto yes = [&](const std::string& question) {
+    std::string reply;
+    int n = RDLINE(ed, reply, question);
+    size_t f = n > 0 ? reply.find_first_not_of(' ') : std::string::npos;
+    if (f != std::string::npos && (reply[f] == 'Y' || reply[f] == 'y')) return true;
+    MSGOUT(ed, " FILE NOT WRITTEN");
+    return false;
+  };
   if (ed.fil.cut_on_load && exists && same_file(target, ed.fil.edited)) {
     MSGFMT(ed, "(' WARNING: LINES LONGER THAN',I4,' CHARACTERS WERE CUT WHEN LOADED')", st.S());
-    std::string reply;
-    int n = RDLINE(ed, reply, " OVERWRITE " + target + " WITH THE CUT LINES? (Y/N): ");
-    size_t f = n > 0 ? reply.find_first_not_of(' ') : std::string::npos;
-    if (f == std::string::npos || (reply[f] != 'Y' && reply[f] != 'y')) {
-      MSGOUT(ed, " FILE NOT WRITTEN");
+    if (!yes(" OVERWRITE " + target + " WITH THE CUT LINES? (Y/N): ")) return false;
+  }
+  // After a recovery: the edited file is not the one the recovered edit started from.
+  if (!ed.fil.replace_note.empty() && exists && same_file(target, ed.fil.edited)) {
+    MSGOUT(ed, ed.fil.replace_note);
+    if (!ed.con.keys().terminal()) {
+      MSGOUT(ed, " FILE NOT WRITTEN: REPLACING IT NEEDS AN ANSWER TYPED AT THE TERMINAL");
+      MSGOUT(ed, " (WRITE THE RECOVERED TEXT UNDER ANOTHER NAME, E.G. FILE " + target + ".RCV)");
       return false;
     }
+    if (!yes(" REPLACE " + target + " WITH THE RECOVERED TEXT? (Y/N): ")) return false;
+    ed.fil.replace_note.clear();
   }
 
   // Write beside the target, then put the new file in its place: a failed write never
   // leaves the old file cut short. A symbolic link keeps pointing at the file it named.
-  std::string real = target;
-  struct stat lst;
-  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* r = ::realpath(target.c_str(), nullptr)) {
-      real = r;
-      std::free(r);
-    }
-  }
-  size_t slash = real.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
-  std::string base = slash == std::string::npos ? real : real.substr(slash + 1);
-  std::string tmp = dir + "/." + base + ".miro-XXXXXX";
+  // The temporary is locked while it is written, so that no editor takes it for the
+  // leftover of an interrupted write.
+  Beside at = beside(target);
+  const std::string& real = at.real;
+  const std::string& dir = at.dir;
+  std::string tmp = dir + "/" + at.prefix + "XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     MSGFMT(ed, "('CANNOT OPEN FILE, ERROR =',I5,' FILE = ',A)", dos_status(errno), target);
     return false;
   }
+  lock_file(fd);
   mode_t mode;
   if (exists) {
     mode = tst.st_mode & 07777;

@@ -343,6 +343,7 @@ class FsKeys : public KeySource {
     return src.get(wait);
   }
   void flush() override { (F(ed_).live ? F(ed_).term->keys() : base_).flush(); }
+  bool terminal() const override { return F(ed_).live || base_.terminal(); }
 
  private:
   Editor& ed_;

@@ -221,7 +221,12 @@ void LODHPG(Editor& ed, const std::string& name_in, int& stat) {
     stat = 1;
     return;
   }
-  if (cards.find('/') == std::string::npos) cards = ed.fil.accdir + cards;
+  // A cards file without a path lies in the accessory directory, else beside the list.
+  if (cards.find('/') == std::string::npos) {
+    std::string beside_list = ed.fil.hpg.substr(0, ed.fil.hpg.rfind('/') + 1) + cards;
+    cards = !file_exists(ed.fil.accdir + cards) && file_exists(beside_list) ? beside_list
+                                                                            : ed.fil.accdir + cards;
+  }
 
   // 2./3. The "<CID>" block into new tables; they replace the old ones only when the whole
   // block was taken.

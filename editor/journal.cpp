@@ -40,9 +40,13 @@ struct RecoveryState {
 constexpr const char* kReadEnd = "NOP\x1a";  // the input of a reading command ended here
 
 bool read_whole(const std::string& path, std::string& bytes, int& status) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     status = dos_status(errno);
+    return false;
+  }
+  if ((status = private_status(fd)) != 0) {
+    ::close(fd);
     return false;
   }
   bytes.clear();
@@ -81,17 +85,37 @@ std::vector<std::string> split_records(const std::string& bytes, bool& torn) {
 
 std::string trimmed(const std::string& s) { return s.substr(0, size_t(lnblnk(s))); }
 
+// Status of a journal that another editor holds.
+constexpr int kInUse = -2;
+
+// The journal opened for appending, locked for this editor, emptied when asked; the user's
+// own file only (no link of either kind, no other owner).
 int open_journal(const std::string& path, bool truncate, int& status) {
-  int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_CREAT;
-  if (truncate) flags |= O_TRUNC;
-  int fd = ::open(path.c_str(), flags, 0600);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_CREAT, 0600);
   if (fd < 0) {
     status = dos_status(errno);
     return -1;
   }
+  status = private_status(fd);
+  if (status == 0 && !lock_file(fd)) status = kInUse;
+  if (status == 0 && truncate && ::ftruncate(fd, 0) != 0) status = dos_status(errno);
+  if (status != 0) {
+    ::close(fd);
+    return -1;
+  }
   ::fchmod(fd, 0600);
-  status = 0;
   return fd;
+}
+
+// Another editor is working with this journal: said, and the run ends with neither file
+// touched.
+[[noreturn]] void edit_in_progress(Editor& ed) {
+  bool was = ed.flg.replay;
+  ed.flg.replay = false;
+  MSGOUT(ed, " **** ANOTHER EDIT IS IN PROGRESS WITH THE RECOVERY FILE " + ed.fil.rec);
+  MSGOUT(ed, " **** THE EDITOR STOPS; NEITHER THAT FILE NOR THE BACKUP COPY IS TOUCHED");
+  ed.flg.replay = was;
+  EDSTOP(ed, 1);
 }
 
 // Keeps the journal (and backup) of an edit that did not end cleanly.
@@ -201,6 +225,26 @@ bool parse_rc(const std::string& rec, char& letter, LineId& id, std::string& tex
   return true;
 }
 
+// The edited file as it lies now against what the edit being recovered started from: a file
+// that the edit did not load (its journal says NEW) or that changed after the backup copy
+// was made is not replaced by FILE or SAVE without a question.
+void guard_edited_file(Editor& ed) {
+  ed.fil.replace_note.clear();
+  struct stat fs, bs;
+  if (::stat(ed.fil.edited.c_str(), &fs) != 0 || !S_ISREG(fs.st_mode)) return;
+  if (ed.fil.is_new) {
+    ed.fil.replace_note = " NOTE: " + ed.fil.edited +
+                          " EXISTS, BUT THE EDIT BEING RECOVERED DID NOT LOAD IT (IT STARTED AS A NEW FILE)";
+  } else if (::stat(ed.fil.bup.c_str(), &bs) == 0) {
+    bool newer = fs.st_mtim.tv_sec > bs.st_mtim.tv_sec ||
+                 (fs.st_mtim.tv_sec == bs.st_mtim.tv_sec && fs.st_mtim.tv_nsec > bs.st_mtim.tv_nsec);
+    if (newer || fs.st_size != bs.st_size)
+      ed.fil.replace_note = " NOTE: " + ed.fil.edited +
+                            " HAS CHANGED SINCE THE BACKUP COPY OF THE EDIT BEING RECOVERED WAS MADE";
+  }
+  if (!ed.fil.replace_note.empty()) ed.con.write(ed.fil.replace_note + "\n");
+}
+
 }  // namespace
 
 std::string kept_name(const std::string& name, const std::string& other, std::string* other_kept) {
@@ -216,12 +260,17 @@ std::string kept_name(const std::string& name, const std::string& other, std::st
 }
 
 void JRNOPN(Editor& ed, bool) {
+  if (file_locked(ed.fil.rec)) edit_in_progress(ed);
+  // Both refused before either is written.
+  if (int st = private_status(ed.fil.bup)) open_failure(ed, "BACKUP", ed.fil.bup, st);
+  if (int st = private_status(ed.fil.rec)) open_failure(ed, "RECOVERY", ed.fil.rec, st);
   keep_unfinished(ed);
   int st = 0;
+  ed.jrn.handle = open_journal(ed.fil.rec, true, st);
+  if (st == kInUse) edit_in_progress(ed);
+  if (st != 0) open_failure(ed, "RECOVERY", ed.fil.rec, st);
   DOSCRP(ed.fil.bup, ed.jrn.bup, st);
   if (st != 0) open_failure(ed, "BACKUP", ed.fil.bup, st);
-  ed.jrn.handle = open_journal(ed.fil.rec, true, st);
-  if (st != 0) open_failure(ed, "RECOVERY", ed.fil.rec, st);
 }
 
 void JRNHDR(Editor& ed, bool) {
@@ -281,6 +330,22 @@ void RCVHDR(Editor& ed, bool) {
   ed.fil.is_new = kind == "NEW";
   ed.fil.edited = trimmed(r[2]);
   ed.fil.output = ed.fil.edited;
+  // The journal stays locked for this editor from here on; the backup copy must be the
+  // user's own file as well.
+  if (file_locked(ed.fil.rec)) edit_in_progress(ed);
+  if (int bst = private_status(ed.fil.bup)) {
+    ed.con.write(kor::fline("(' RECOVERY FAILURE, ERROR = ',I5,' RECOVERY FILE = ',A)",
+                            {bst, ed.fil.bup}) + "\n");
+    EDSTOP(ed, 1);
+  }
+  ed.jrn.handle = open_journal(ed.fil.rec, false, st);
+  if (st == kInUse) edit_in_progress(ed);
+  if (st != 0) {
+    ed.con.write(kor::fline("(' RECOVERY FAILURE, ERROR = ',I5,' RECOVERY FILE = ',A)",
+                            {st, ed.fil.rec}) + "\n");
+    EDSTOP(ed, 1);
+  }
+  guard_edited_file(ed);
   ed.store.setup(S);
   rs.records = std::move(r);
   rs.first = 3;

@@ -2,6 +2,7 @@
 #include "editor/services.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -63,9 +64,49 @@ void DOSCRE(const std::string& name, int /*attr*/, int& handle, int& status) {
   open_with(name, O_RDWR | O_CREAT | O_TRUNC, 0666, handle, status);
 }
 
+static int private_of(const struct stat& st) {
+  bool own = S_ISREG(st.st_mode) && st.st_nlink <= 1 && st.st_uid == ::geteuid();
+  return own ? 0 : 5;
+}
+
+int private_status(const std::string& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return 0;
+  return private_of(st);
+}
+
+int private_status(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return dos_status(errno);
+  return private_of(st);
+}
+
+bool lock_file(int fd) {
+  int r;
+  while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  return r == 0 || (errno != EWOULDBLOCK && errno != EAGAIN);  // no locks here: go on
+}
+
+bool file_locked(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool locked = !lock_file(fd);
+  ::close(fd);
+  return locked;
+}
+
 void DOSCRP(const std::string& name, int& handle, int& status) {
-  open_with(name, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600, handle, status);
-  if (status == 0) ::fchmod(handle, 0600);  // an older file of another mode becomes private
+  open_with(name, O_RDWR | O_CREAT | O_NOFOLLOW, 0600, handle, status);
+  if (status != 0) return;
+  status = private_status(handle);
+  if (status == 0 && ::ftruncate(handle, 0) != 0) status = dos_status(errno);
+  if (status != 0) {
+    ::close(handle);
+    handle = -1;
+    return;
+  }
+  ::fchmod(handle, 0600);  // an older file of another mode becomes private
 }
 
 void DOSCLS(int handle, int& status) {
@@ -250,6 +291,10 @@ void BFRDLN(int handle, std::string& line, int& length, BFBLK& blk, int& status,
     }
     take(blk.buf.data() + (blk.next - 21), size_t(std::max(0, last - blk.next + 1)));
     blk.next = blk.end;
+    if (blk.max_line > 0 && blk.last_bytes > blk.max_line) {
+      status = -4;  // no line end within the bound: the reader stops here
+      return;
+    }
   }
 }
 

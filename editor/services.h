@@ -24,8 +24,19 @@ int dos_status(int err);
 void DOSOPN(const std::string& name, int mode, int& handle, int& status);
 void DOSCRE(const std::string& name, int attr, int& handle, int& status);
 // The user's own files (journal, backup copy): created or truncated with mode 0600, never
-// through a symbolic link.
+// through a symbolic link, never one that has other names (hard links) or another owner
+// (status 5 for all of these, nothing written).
 void DOSCRP(const std::string& name, int& handle, int& status);
+// 0 when the path names no file or the user's own regular file with no other name; else 5,
+// the status of a refused open.
+int private_status(const std::string& name);
+// The same for a file already open.
+int private_status(int fd);
+// Advisory lock of an open file for the editor that uses it: true when taken (false: another
+// editor holds it).
+bool lock_file(int fd);
+// True when another process holds the lock of the file at that path.
+bool file_locked(const std::string& name);
 void DOSCLS(int handle, int& status);
 void DOSRED(int handle, char* buf, int count, int& status, int& nread);
 void DOSWRT(int handle, const char* buf, int count, int& status, int& nwritten);
@@ -58,7 +69,12 @@ struct BFBLK {
   int last_eol = 0;
   int64_t last_bytes = 0;
   bool pending_cr = false;  // a CR ended the previous fill; decided by the next byte
+  // When above 0: a line longer than this many bytes ends the read with status -4 (what was
+  // read of it so far is handed over), so that a file without line ends is read bounded.
+  int64_t max_line = 0;
 };
+// The longest line the editor reads from a text file (edited, merged or command file).
+constexpr int64_t kMaxTextLine = 65536;
 
 // Opens an existing file (access mode 0 by default: the edited file is only read).
 void BFOPEN(int& handle, const std::string& name, BFBLK& blk, int nwords, int& status,

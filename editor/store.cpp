@@ -208,7 +208,7 @@ void LineStore::LNKSKP(int32_t count, LineId id, int32_t n, int32_t& count2, Lin
 }
 
 LineId LineStore::take_id() {
-  if (next_id == INT32_MAX)
+  if (next_id > kMaxLineId)
     throw StoreFailure{{" ** ERROR: THE LINE STORE IS FULL (NO FREE LINE IDS LEFT)"}, "ABORT"};
   return next_id++;
 }

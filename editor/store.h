@@ -21,6 +21,9 @@ constexpr int kCoreRecords = 599;  // records 1..599 in memory
 constexpr int kPageEntries = 250;
 constexpr int kCorePages = 8;      // link pages 0..7 in memory
 constexpr int kMaxLineSize = 256;
+// The most line ids the store hands out in a run: far above any deck, and a bound on the
+// spill files on disk (at most 2 000 000 slots of 256 bytes and their links).
+constexpr LineId kMaxLineId = 2000000;
 
 // A temporary file of fixed-size records, made at the first use and gone at the end.
 class SpillFile {
@@ -70,6 +73,8 @@ class LineStore {
   LineId prev(LineId id);
   void LNKSKP(int32_t count, LineId id, int32_t n, int32_t& count2, LineId& id2);
   void INSLIN();                          // new line after the current one, made current
+  // True when `lines` more lines can be inserted.
+  bool room_for(int64_t lines) const { return lines <= int64_t(kMaxLineId) - next_id + 1; }
   void DELLNS(int32_t n, bool& short_count);
   void LINNUM(int32_t& n);
   int32_t BLKCNT(LineId from, LineId to, bool& inside);

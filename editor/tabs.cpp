@@ -211,7 +211,7 @@ bool convert_input(Editor& ed, std::string& buf, bool* placed_in_error) {
   if (placed_in_error) *placed_in_error = false;
   if (ed.tab.free_format) {
     if (FRELIN(ed, buf)) {
-      if (!ed.flg.cmdfile || ed.flg.replay) {
+      if (!placed_in_error || !ed.flg.cmdfile || ed.flg.replay) {
         MSGOUT(ed, " **** Input line ignored ****");
         return false;
       }

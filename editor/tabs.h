@@ -30,9 +30,10 @@ bool TABEXP(Editor& ed, std::string& buf);
 // FRELIN: converts the buffer from free format; returns true on an error (ERR).
 bool FRELIN(Editor& ed, std::string& buf);
 // What I, R and O do with a typed line: free-format conversion when it is on, else tab
-// expansion when a tab character is set. Returns false when the line is to be ignored;
-// *placed_in_error tells that a line from a command file was kept in spite of an error (the
-// caller then journals the resulting line, which a replay does not rebuild).
+// expansion when a tab character is set. Returns false when the line is to be ignored. Only
+// R passes placed_in_error: its line from a command file is kept in spite of a conversion
+// error, and *placed_in_error tells so (the caller then journals the resulting line, which
+// a replay does not rebuild).
 bool convert_input(Editor& ed, std::string& buf, bool* placed_in_error = nullptr);
 
 void CMTABS(Editor& ed, bool);

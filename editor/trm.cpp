@@ -11,10 +11,6 @@
 #include "editor/cmd_common.h"
 #include "lib/format.h"
 
-#ifndef MIRO_DATA_DIR
-#define MIRO_DATA_DIR ""
-#endif
-
 namespace miro {
 
 namespace {
@@ -35,6 +31,18 @@ bool is_dir(const std::string& p) {
 std::string slash(std::string d) {
   if (d.empty() || d.back() != '/') d += '/';
   return d;
+}
+
+// A file can be made in the directory (tried, since permissions alone do not tell it for
+// every user and file system).
+bool writable_dir(const std::string& d) {
+  if (::access(d.c_str(), W_OK) != 0) return false;
+  std::string probe = slash(d) + ".miro-probe-XXXXXX";
+  int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
 }
 
 std::string rtrim(std::string s) {
@@ -107,7 +115,6 @@ void supdir_from(const std::string& name, const std::string& prog, std::string& 
       if (u != std::string::npos && found(up.substr(0, u + 1) + "share/miro/")) return;
     }
   }
-  if (std::string d = MIRO_DATA_DIR; !d.empty() && found(slash(d))) return;
   std::string cwd;
   CURDIR(cwd);
   if (!cwd.empty()) found(slash(cwd));
@@ -155,10 +162,19 @@ void ACCDIR(Editor& ed, bool) {
   if (tr.line4.compare(0, 2, "FS") == 0) ed.flg.fsperm = true;
   ed.fil.accdir = acc;
   ed.fil.trm = trm;
-  // The journal and the backup copy always lie in the accessory directory: a journal of
-  // another run lying elsewhere must never be taken up or overwritten.
-  ed.fil.bup = acc + "MIRO.BUP";
-  ed.fil.rec = acc + "MIRO.REC";
+  // The journal and the backup copy lie in the accessory directory: a journal of another
+  // run lying elsewhere must never be taken up or overwritten. When that directory cannot
+  // be written (the installed data directory, a read-only KORSUP), they lie in the current
+  // directory instead.
+  std::string jdir = acc;
+  if (!writable_dir(acc)) {
+    CURDIR(jdir);
+    jdir = slash(jdir);
+    MSGOUT(ed, " NOTE: THE ACCESSORY DIRECTORY " + acc + " CANNOT BE WRITTEN:");
+    MSGOUT(ed, " NOTE: MIRO.REC AND MIRO.BUP ARE KEPT IN " + jdir);
+  }
+  ed.fil.bup = jdir + "MIRO.BUP";
+  ed.fil.rec = jdir + "MIRO.REC";
   auto locate = [&](const char* name) {
     if (tr.dir_given) return acc + name;
     std::string d;
@@ -351,6 +367,7 @@ void PCSETU(Editor& ed, Screen& s, const std::function<void()>& show) {
         }
         if (ed.jrn.handle >= 0) ::close(ed.jrn.handle);
         ed.jrn.handle = nr;
+        lock_file(nr);
         int h = -1, st = 0;
         DOSCRP(old_rec, h, st);
         if (st == 0) {

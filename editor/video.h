@@ -71,6 +71,8 @@ class KeySource {
   virtual void flush() {}
   // True when the device shows typed characters itself (a terminal in line mode).
   virtual bool echoes() const { return false; }
+  // True when a user at a terminal types the keys (a question may then be asked).
+  virtual bool terminal() const { return false; }
 };
 
 // Keys from a text (tests and scripted sessions): each byte one key, LF given as CR;
@@ -82,6 +84,8 @@ class ScriptKeys : public KeySource {
   void push_key(Key k) { q_.push_back(k); }
   Key get(bool wait) override;
   void flush() override { q_.clear(); }
+  bool terminal() const override { return as_terminal; }
+  bool as_terminal = false;  // the script stands for a user at a terminal
 
  private:
   std::deque<Key> q_;
@@ -94,6 +98,7 @@ class FdKeys : public KeySource {
   explicit FdKeys(int fd);
   Key get(bool wait) override;
   bool echoes() const override { return tty_; }
+  bool terminal() const override { return tty_; }
 
  private:
   int fd_;

@@ -66,14 +66,15 @@ PlotFileReader::Result PlotFileReader::read(PlotRecord& rec) {
   if (f_ == nullptr) return Result::End;
   if (!started_) {
     int c = std::fgetc(f_);
-    if (c == EOF) return Result::End;  // an empty file holds no plot
+    if (c == EOF) return fail("THE FILE IS EMPTY");
     if (c != kFileStart) return fail("NOT AN HP COMMAND FILE");
     started_ = true;
   }
   std::vector<unsigned char> data;
   for (;;) {
     int len = std::fgetc(f_);
-    if (len == EOF) return data.empty() ? Result::End : fail("FILE ENDS INSIDE A RECORD");
+    if (len == EOF)
+      return fail(data.empty() ? "FILE ENDS WITHOUT ITS END MARK" : "FILE ENDS INSIDE A RECORD");
     if (len == kFileEnd && data.empty()) return Result::End;
     int n = len == kFullBlock ? 128 : len;
     if (n > 128) return fail("BAD BLOCK LENGTH");

@@ -34,7 +34,8 @@ class PlotFileReader {
   ~PlotFileReader();
   bool open(const std::string& name);  // false when the file cannot be opened
   // Reads the next record's 127 codes; a record longer than 254 bytes keeps its first 127
-  // codes. On Error, message() says what is wrong with the file.
+  // codes. End only at the end mark: a file that stops without it is an Error, and
+  // message() says what is wrong with the file.
   Result read(PlotRecord& rec);
   void close();
   const std::string& message() const { return message_; }

@@ -1,5 +1,6 @@
 #include "plotsend/plotsend.h"
 
+#include <chrono>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -17,6 +18,11 @@ PlotState::PlotState() {
   make_port = [](int bios_port) -> std::unique_ptr<SerialPort> {
     return std::make_unique<TermiosPort>(device_for(bios_port));
   };
+  clock = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  last_accepted = clock();
 }
 
 namespace {
@@ -28,18 +34,36 @@ SerialPort& port_of(PlotState& st, int port) {
   return *st.serial[bios];
 }
 
-// Sends one code with retries, as both the sender and the driver's port side do.
+// Sends one code with retries, as both the sender and the driver's port side do. The
+// transmission ends (st.stopped) when a stop is asked for, when nothing has been accepted
+// for the no-response time, or when a character is dropped while the plotter is not ready.
 void send_with_retries(PlotState& st, int code, int port) {
+  if (st.stopped != SendStop::None) return;
   int attempts = 0;
   for (;;) {
+    if (st.stop_request != nullptr && *st.stop_request != 0) {
+      st.stopped = SendStop::Signal;
+      break;
+    }
     int16_t timeout = 0;
     PRTPUT(st, port, code, timeout);
     ++attempts;
-    if (attempts == kMaxAttempts) {
-      if (timeout != 0) ++st.dropped;
+    if (timeout == 0) {
+      ++st.sent;
+      st.last_accepted = st.clock();
       break;
     }
-    if (timeout == 0) break;
+    if (st.clock() - st.last_accepted >= st.no_response_seconds) {
+      st.stopped = SendStop::NoResponse;
+      break;
+    }
+    if (attempts == kMaxAttempts) {
+      int16_t not_ready = 0;
+      PRTRDY(st, port, not_ready);
+      if (not_ready != 0) st.stopped = SendStop::NoResponse;
+      else ++st.dropped;
+      break;
+    }
     st.wait_after_timeout(st.delay);
   }
   st.attempts_last = attempts;
@@ -60,11 +84,15 @@ std::string trim(const std::string& s) {
 
 }  // namespace
 
-void PRTINI(PlotState& st, int port) {
+bool PRTINI(PlotState& st, int port) {
   SerialPort& p = port_of(st, port);
   p.init(st.baud_byte);
+  if (!p.failure().empty()) return false;
+  st.last_accepted = st.clock();
   // The plotter set-up sequence: escape . @ :
-  for (uint8_t c : {uint8_t{0x1B}, uint8_t{0x2E}, uint8_t{0x40}, uint8_t{0x3A}}) p.send(c);
+  for (uint8_t c : {uint8_t{0x1B}, uint8_t{0x2E}, uint8_t{0x40}, uint8_t{0x3A}})
+    if ((p.send(c) & kLineTimeout) == 0) ++st.sent;
+  return true;
 }
 
 void PRTPUT(PlotState& st, int port, int code, int16_t& timeout) {
@@ -101,21 +129,40 @@ int SNDFIL(PlotState& st, int port, const std::string& name) {
         << " CHECK THAT IPORT IS ONE OR TWO \n";
     return 1;
   }
-  // The file is looked at before anything goes to the plotter, and never created.
+  // The file is looked at, and read through once, before anything goes to the plotter; it
+  // is never created.
   struct stat sb{};
   if (stat(name.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) {
     out << " HP COMMAND FILE [" << name << "] DOES NOT EXIST\n";
     return 1;
   }
   PlotFileReader reader;
-  if (!reader.open(name)) {
+  auto open_file = [&] {
+    if (reader.open(name)) return true;
     out << " HP COMMAND FILE [" << name << "] CANNOT BE OPENED\n";
+    return false;
+  };
+  if (!open_file()) return 1;
+  for (PlotFileReader::Result r;;) {
+    r = reader.read(st.buffer.codes);
+    if (r == PlotFileReader::Result::End) break;
+    if (r == PlotFileReader::Result::Error) {
+      out << " " << reader.message() << "\n";
+      return 1;
+    }
+  }
+  if (!open_file()) return 1;
+  st.stopped = SendStop::None;
+  st.sent = 0;
+  if (!PRTINI(st, port)) {
+    SerialPort& p = port_of(st, port);
+    out << " CANNOT OPEN THE PLOTTER PORT COM" << port << " (" << p.device()
+        << "): " << p.failure() << "\n";
     return 1;
   }
-  PRTINI(st, port);
   hpgl_IN(st);
   hpgl_DF(st);
-  for (;;) {
+  while (st.stopped == SendStop::None) {
     st.buffer.codes.fill(0);
     PlotFileReader::Result r = reader.read(st.buffer.codes);
     if (r == PlotFileReader::Result::End) break;
@@ -123,9 +170,16 @@ int SNDFIL(PlotState& st, int port, const std::string& name) {
       out << " " << reader.message() << "\n";
       return 1;
     }
-    for (int i = 0; i < kCodesPerRecord; ++i) SNDCHR(st, st.buffer.codes[i], port);
+    for (int i = 0; i < kCodesPerRecord && st.stopped == SendStop::None; ++i)
+      SNDCHR(st, st.buffer.codes[i], port);
   }
   reader.close();
+  if (st.stopped != SendStop::None) {
+    out << (st.stopped == SendStop::NoResponse ? " THE PLOTTER DOES NOT RESPOND\n"
+                                               : " PLOTTING STOPPED ON REQUEST\n")
+        << " " << st.sent << " CHARACTERS SENT - THE PLOT IS INCOMPLETE\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -172,13 +226,13 @@ int PLTSND(PlotState& st) {
     out << "Stop - Program terminated.\n";
     return rc;
   }
-  out << " Done plotting\n";
   if (st.dropped > 0) {
     out << " " << st.dropped << " CHARACTERS DROPPED AFTER " << kMaxAttempts
         << " ATTEMPTS - THE PLOT IS INCOMPLETE\n";
     out << "Stop - Program terminated.\n";
     return 1;
   }
+  out << " Done plotting\n";
   out << "Stop - Program terminated.\n";
   return 0;
 }
@@ -198,7 +252,7 @@ bool PLTINI(PlotState& st, int model, int port, const std::string& name) {
   st.buffer.count = 0;
   st.ports.port = st.ports.port2 = static_cast<int16_t>(port);
   if (is_serial(port)) {
-    PRTINI(st, port);
+    if (!PRTINI(st, port)) return false;
   } else if (!st.plot_file.open(name)) {
     return false;
   }

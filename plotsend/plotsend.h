@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -37,6 +38,11 @@ struct PLTPRT {
 };
 
 constexpr int kMaxAttempts = 32000;
+// A plotter that has accepted nothing for this long does not respond.
+constexpr double kNoResponseSeconds = 60.0;
+
+// Why a transmission ended before the whole file went out.
+enum class SendStop { None, NoResponse, Signal };
 
 struct PlotState {
   PLTDLY delay;
@@ -52,6 +58,16 @@ struct PlotState {
   PlotFileWriter plot_file;   // unit 96 in file mode
   long dropped = 0;           // characters given up after the attempt limit
   long attempts_last = 0;     // attempts the last character took (for the record of a send)
+  long sent = 0;              // characters the port accepted
+
+  // The plotter is taken as not responding when the port has accepted nothing for
+  // no_response_seconds; `clock` gives seconds on a monotonic scale.
+  double no_response_seconds = kNoResponseSeconds;
+  std::function<double()> clock;
+  double last_accepted = 0;
+  // Set (by a signal handler) when the user asks the transmission to end.
+  const volatile std::sig_atomic_t* stop_request = nullptr;
+  SendStop stopped = SendStop::None;
 
   // The wait after a time-out; a counted busy loop of delay.outer x delay.inner turns.
   std::function<void(const PLTDLY&)> wait_after_timeout;
@@ -62,17 +78,18 @@ struct PlotState {
   PlotState();
 };
 
-// Serial module.
-void PRTINI(PlotState& st, int port);
+// Serial module. PRTINI returns false, with nothing sent, when the port cannot be opened.
+bool PRTINI(PlotState& st, int port);
 void PRTPUT(PlotState& st, int port, int code, int16_t& timeout);
 void PRTRDY(PlotState& st, int port, int16_t& ready);
 void PRTSTA(PlotState& st, int port, int16_t& dsr, int16_t& cts, int16_t& dcts, uint16_t& word);
 void SETBD(PlotState& st, int code);
 
-// Sender.
+// Sender. A character is not sent once st.stopped is set.
 void SNDCHR(PlotState& st, int code, int port);
 // Sends the file; returns 0 after a complete send, non-zero when the run must stop
-// (illegal port, missing or unreadable file); messages go to st.out.
+// (illegal port, missing or unreadable file, port that cannot be opened, plotter that does
+// not respond, a stop asked for by a signal); messages go to st.out.
 int SNDFIL(PlotState& st, int port, const std::string& name);
 // The dialogue; returns the program's exit status.
 int PLTSND(PlotState& st);

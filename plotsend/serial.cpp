@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace plotsend {
 
@@ -67,7 +68,11 @@ TermiosPort::~TermiosPort() {
 uint16_t TermiosPort::init(uint8_t init_byte) {
   if (fd_ < 0) {
     fd_ = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return static_cast<uint16_t>(kLineTimeout << 8);
+    if (fd_ < 0) {
+      failure_ = std::strerror(errno);
+      return static_cast<uint16_t>(kLineTimeout << 8);
+    }
+    failure_.clear();
   }
   LineSettings s = decode_init_byte(init_byte);
   termios t{};

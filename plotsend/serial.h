@@ -28,6 +28,10 @@ class SerialPort {
   virtual uint8_t send(uint8_t ch) = 0;
   // Line status (high byte) and modem status (low byte).
   virtual uint16_t status() = 0;
+  // Why the port could not be opened at its initialisation; empty while it is usable.
+  virtual std::string failure() const { return {}; }
+  // The device that stands for the port, for messages.
+  virtual std::string device() const { return {}; }
 };
 
 // The line settings an initialisation byte asks for.
@@ -52,13 +56,15 @@ class TermiosPort : public SerialPort {
   uint8_t send(uint8_t ch) override;
   uint16_t status() override;
   bool is_open() const { return fd_ >= 0; }
-  const std::string& device() const { return device_; }
+  std::string failure() const override { return failure_; }
+  std::string device() const override { return device_; }
 
  private:
   std::string device_;
   int timeout_ms_;
   int fd_ = -1;
   int last_modem_ = 0;
+  std::string failure_;
 };
 
 }  // namespace plotsend

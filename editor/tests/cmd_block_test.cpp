@@ -84,3 +84,24 @@ TEST(FileName, SetShowAndWrite) {
   EXPECT_EQ(s.dir.get("OTHER"), lines({"L2", "L3", "L4", "L5"}));
   EXPECT_EQ(s.dir.get("deck"), kDeck);
 }
+
+TEST(Block, CountsPastTheLineStoreAreRefusedBeforeAnythingIsInserted) {
+  struct Case { const char* du; const char* message; };
+  const Case cases[] = {
+      {"DU 999999999", " THE COUNT OF COPIES IS AT MOST 32767"},
+      {"DU 30000", " ** NOT DONE: THE TEXT WOULD GO PAST THE 2000000 LINES THE LINE STORE HOLDS"},
+  };
+  std::string big;
+  for (int i = 1; i <= 100; ++i) big += "L" + std::to_string(i) + "\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.du);
+    Session s;
+    Edit e = edit(big, std::string("N\nST\nB\nEN\nT\n") + c.du + "\n", {}, &s);
+    EXPECT_EQ(e.text, big);
+    EXPECT_EQ(e.after(c.du).back(), c.message);
+    std::string rec = s.dir.get("MIRO.REC");
+    EXPECT_EQ(rec.find(c.du), std::string::npos) << rec;  // the journal holds what was done
+    EXPECT_NE(rec.find("\nT\nFILE "), std::string::npos) << rec;
+    EXPECT_FALSE(s.ed->store.record_spill_used());
+  }
+}

@@ -200,3 +200,42 @@ TEST(ShortMemory, SlotsShowTheLastOperands) {
   EXPECT_TRUE(e.shows(" C /B/Q/"));
   EXPECT_TRUE(e.shows("NO SHORT MEMORY DEFINED"));
 }
+
+TEST(Counts, SignsAndBlanksAsTheIntegerScannerReadsThem) {
+  // The count is the operand word (up to the next blank or comma) read by the integer
+  // scanner: "+-1" is -1, a sign alone is 0, a letter is no integer.
+  struct Case {
+    const char* start;  // moves to the line the command starts from
+    const char* cmd;
+    int line;           // the current line afterwards (PL)
+    const char* message;
+  } cases[] = {
+      {"G 3", "N +-1", 3, "INVALID LINES"}, {"G 3", "N - 2", 3, "INVALID LINES"},
+      {"G 3", "N + 3", 3, "INVALID LINES"}, {"G 3", "N 2", 5, nullptr},
+      {"G 3", "N x", 4, nullptr},  // not an integer: one line
+      {"G 5", "U +-1", 5, "INVALID LINES"}, {"G 5", "U - 2", 5, "INVALID LINES"},
+      {"G 5", "U + 3", 5, "INVALID LINES"}, {"G 5", "U 2", 3, nullptr},
+      {"G 5", "U x", 5, "NO DELIMITER"},  // a delimited string without text
+      {"T", "G +-1", 0, "INVALID LINE NUMBER"}, {"T", "G - 2", 0, "INVALID LINE NUMBER"},
+      {"T", "G + 3", 0, "INVALID LINE NUMBER"}, {"T", "G 2", 2, nullptr},
+      {"T", "G x", 0, "INVALID LINE NUMBER"},
+      {"G 3", "DE +-1", 3, "INVALID OPERAND"}, {"G 3", "DE - 2", 3, "INVALID OPERAND"},
+      {"G 3", "DE + 3", 3, "INVALID OPERAND"}, {"G 3", "DE x", 3, "INVALID OPERAND"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    Edit e = edit(kDeck, std::string(c.start) + "\n" + c.cmd + "\nPL\n");
+    std::vector<std::string> pl = e.after("PL");
+    ASSERT_FALSE(pl.empty());
+    EXPECT_EQ(pl[0], number_line(c.line));
+    if (c.message) {
+      EXPECT_EQ(e.after(c.cmd), std::vector<std::string>{c.message});
+    }
+    if (std::string(c.cmd).rfind("DE", 0) == 0) {
+      EXPECT_EQ(e.text, kDeck);
+    }
+  }
+  Edit de = edit(kDeck, "G 3\nDE 2\nPL\n");
+  EXPECT_EQ(de.text, lines({"T1 ALPHA", "X1 ABC 1", "X1 AB", "EJ"}));
+  EXPECT_EQ(de.after("PL"), std::vector<std::string>{number_line(3)});
+}

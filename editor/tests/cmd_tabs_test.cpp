@@ -56,13 +56,15 @@ TEST(FreeFormat, PlacesValuesInTheFieldsOfTheDefaultLayout) {
       EXPECT_TRUE(e.shows(" **** Input line ignored ****"));
     }
   }
-  // From a command file the value in error is cut to its field.
+  // From a command file I ignores a line in error like any other; only R keeps it, with
+  // the value in error cut to its field.
   Session s;
-  std::string cmds = s.dir.put("CMDS", "FR V\nI XYZ 1\nFR OFF\nI A>B\n");
+  std::string cmds = s.dir.put("CMDS", "FR V\nI X1A 1\nR XYZ 1\nFR OFF\nI A>B\n");
   std::string deck = s.dir.put("deck", "");
   s.run({deck, cmds}, "FILE " + s.dir.path + "/out\n");
   EXPECT_EQ(s.dir.get("out"), "XY     1\nA     B\n");  // the stops come back after FR OFF
   EXPECT_TRUE(s.shows("XY     1"));                     // V echoes the converted line
+  EXPECT_TRUE(s.shows(" **** Input line ignored ****"));
 }
 
 TEST(FreeFormat, InputModePromptAndHelpProgram) {

@@ -291,3 +291,30 @@ TEST(Crash, RecoveryRebuildsWhatWasJournaled) {
   EXPECT_GT(cut_short, kSeeds / 2);  // most kills came in the middle of a session
   EXPECT_GT(second, 0);
 }
+
+TEST(Crash, SecondEditorIsRefusedWhileTheFirstRuns) {
+  if (::access(miro_path().c_str(), X_OK) != 0) GTEST_SKIP() << "no " << miro_path();
+  TempDir d;
+  d.put("deck", "L1\n");
+  Child first = start(d.path, {"deck"});
+  send(first, "I\nTYPED ONE\nTYPED TWO\n");
+  for (int i = 0; i < 2000 && read_file(d.path + "/MIRO.REC").find("TYPED TWO\n") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::string rec = read_file(d.path + "/MIRO.REC"), bup = read_file(d.path + "/MIRO.BUP");
+  ASSERT_NE(rec.find("TYPED TWO\n"), std::string::npos);
+
+  std::string cmd = "cd '" + d.path + "' && KORSUP='" + d.path + "' '" + miro_path() +
+                    "' deck < /dev/null 2> second.txt";
+  int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
+  EXPECT_NE(read_file(d.path + "/second.txt")
+                .find(" **** ANOTHER EDIT IS IN PROGRESS WITH THE RECOVERY FILE " + d.path + "/MIRO.REC"),
+            std::string::npos);
+  EXPECT_EQ(read_file(d.path + "/MIRO.REC"), rec);
+  EXPECT_EQ(read_file(d.path + "/MIRO.BUP"), bup);
+
+  ::kill(first.pid, SIGKILL);
+  EXPECT_EQ(finish(first), -1);
+  EXPECT_EQ(run_all(d.path, {"-R"}, "FILE\n"), 0);
+  EXPECT_EQ(read_file(d.path + "/deck"), "TYPED ONE\nTYPED TWO\nL1\n");
+}

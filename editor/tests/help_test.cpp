@@ -258,6 +258,33 @@ TEST(RecordHelp, CardLayouts) {
   }
 }
 
+TEST(RecordHelp, ShippedHelpNamesEveryTopicItListsAndSaysWhatInputModeDoes) {
+  Help h;
+  h.shipped();
+  std::vector<std::string> index, input;
+  ASSERT_EQ(HLPFIL(h.ed, "INDEX", index), 0);
+  // The topic names of the index: the upper-case words of its indented list.
+  for (const std::string& l : index) {
+    if (l.rfind("   ", 0) != 0) continue;
+    std::istringstream words(l);
+    for (std::string w; words >> w;) {
+      std::vector<std::string> block;
+      EXPECT_EQ(HLPFIL(h.ed, w, block), 0) << w;
+    }
+  }
+  ASSERT_EQ(HLPFIL(h.ed, "INPUT", input), 0);
+  std::string text;
+  for (const std::string& l : input) text += l.substr(0, size_t(lnblnk(l))) + "\n";
+  EXPECT_NE(text.find("a line $$$ ends input mode (an empty line is inserted\n as a blank line)"),
+            std::string::npos) << text;
+  EXPECT_EQ(text.find("an empty line ends"), std::string::npos);
+  // What the editor does with them.
+  Session s;
+  std::string deck = s.dir.put("deck.dat", "A\n");
+  EXPECT_EQ(s.run({deck}, "I\nB\n\nC\n$$$\nFILE\n"), 0);
+  EXPECT_EQ(s.dir.get("deck.dat"), "B\n\nC\nA\n");
+}
+
 TEST(HelpCommands, HpHelpAndHv) {
   Session s;
   for (const char* f : {"MIRO.HLP", "KORW.HCD"})

@@ -1,6 +1,8 @@
 // The recovery journal and backup copy: what a run writes, and what recovery rebuilds from
 // them, including torn and corrupt journals and a journal left by an unfinished edit.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,9 +22,12 @@ struct Runs {
   std::vector<std::string> out;
   std::string deck;
   explicit Runs(const std::string& text = "L1\nL2\nL3\n") { deck = dir.put("deck", text); }
-  int run(const std::vector<std::string>& words, const std::string& script) {
+  // at_terminal: the keys stand for a user at a terminal (questions are asked).
+  int run(const std::vector<std::string>& words, const std::string& script,
+          bool at_terminal = false) {
     ::setenv("KORSUP", dir.path.c_str(), 1);
     miro::ScriptKeys keys(script);
+    keys.as_terminal = at_terminal;
     std::ostringstream o;
     miro::Editor ed(keys, o);
     int st = -99;
@@ -165,8 +170,136 @@ TEST(Journal, NewFileHeaderComesFromTheJournal) {
   std::string fresh = r.path("fresh");
   r.run({fresh}, "I ONE\nI TWO\n");
   r.dir.put("fresh", "SOMETHING ELSE\n");  // the file exists now, the journal says NEW
-  EXPECT_EQ(r.run({"-R"}, "FILE\n"), 0);
+  // Not replaced without a question, and no question without a terminal.
+  EXPECT_EQ(r.run({"-R"}, "FILE\n"), 1);
+  EXPECT_EQ(r.dir.get("fresh"), "SOMETHING ELSE\n");
+  EXPECT_TRUE(r.shows(" NOTE: " + fresh +
+                      " EXISTS, BUT THE EDIT BEING RECOVERED DID NOT LOAD IT (IT STARTED AS A NEW FILE)"));
+  EXPECT_TRUE(r.shows(" FILE NOT WRITTEN: REPLACING IT NEEDS AN ANSWER TYPED AT THE TERMINAL"));
+  EXPECT_EQ(r.run({"-R"}, "FILE\nY\n", true), 0);
   EXPECT_EQ(r.dir.get("fresh"), "ONE\nTWO\n");
+}
+
+TEST(Journal, FileChangedSinceTheBackupIsNotReplacedSilently) {
+  Runs r;
+  r.run({r.deck}, "B\nI L4\n");  // ends as a crash would
+  const std::string newer = "L1\nL2\nL3\nADDED BY ANOTHER TOOL\n";
+  r.dir.put("deck", newer);
+  const std::string note =
+      " NOTE: " + r.deck + " HAS CHANGED SINCE THE BACKUP COPY OF THE EDIT BEING RECOVERED WAS MADE";
+  struct Case { const char* keys; bool at_terminal; int status; std::string text; };
+  const Case cases[] = {
+      {"FILE\n", false, 1, newer},                 // no terminal: refused
+      {"SAVE\nN\nQUIT\n", true, 0, newer},          // asked, answered no
+      {"FILE\nY\n", true, 0, "L1\nL2\nL3\nL4\n"},  // asked, answered yes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    r.dir.put("deck", newer);
+    EXPECT_EQ(r.run({"-R"}, c.keys, c.at_terminal), c.status);
+    EXPECT_TRUE(r.shows(note));
+    EXPECT_EQ(r.dir.get("deck"), c.text);
+    if (c.status == 0 && c.text == newer) {
+      EXPECT_TRUE(r.shows(" FILE NOT WRITTEN"));
+    }
+  }
+}
+
+TEST(Journal, HardLinkedOrForeignJournalAndBackupAreRefused) {
+  // A journal or backup copy with a second name is refused as a symbolic link is, before
+  // anything is written; the other file keeps its text and its mode.
+  struct Case { const char* file; bool symbolic; bool recovery; };
+  const Case cases[] = {
+      {"MIRO.BUP", false, false}, {"MIRO.REC", false, false},
+      {"MIRO.BUP", true, false},  {"MIRO.REC", true, false},
+      {"MIRO.BUP", false, true},  {"MIRO.REC", false, true},
+  };
+  std::vector<std::string> said[2][2];  // [file is REC][recovery], the messages of a symlink
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.symbolic ? " symbolic" : " hard") +
+                 (c.recovery ? " recovery" : ""));
+    Runs r;
+    if (c.recovery) r.run({r.deck}, "I X\n");
+    std::string rec_before = r.dir.get("MIRO.REC");
+    std::string other = r.dir.put("other", "PRECIOUS\n");
+    ::chmod(other.c_str(), 0644);
+    std::string p = r.path(c.file);
+    ::unlink(p.c_str());
+    if (c.recovery && std::string(c.file) == "MIRO.REC") r.dir.put("other", rec_before);
+    ASSERT_EQ(c.symbolic ? ::symlink(other.c_str(), p.c_str()) : ::link(other.c_str(), p.c_str()), 0);
+    std::string other_before = r.dir.get("other");
+    EXPECT_EQ(r.run(c.recovery ? std::vector<std::string>{"-R"} : std::vector<std::string>{r.deck},
+                    "FILE\n"),
+              1);
+    EXPECT_EQ(r.dir.get("other"), other_before);
+    struct stat st;
+    ASSERT_EQ(::stat(other.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(r.dir.get("deck"), "L1\nL2\nL3\n");
+    if (!c.recovery) {
+      bool rec = std::string(c.file) == "MIRO.REC";
+      EXPECT_FALSE(r.exists(rec ? "MIRO.BUP" : "MIRO.REC"));  // nothing written
+      std::vector<std::string> out;
+      for (std::string l : r.out) {
+        if (size_t at = l.find(r.dir.path); at != std::string::npos) l.replace(at, r.dir.path.size(), "DIR");
+        out.push_back(l);
+      }
+      auto& sym = said[rec][0];
+      if (c.symbolic) {
+        EXPECT_EQ(out, sym);
+      } else {
+        sym = out;
+        EXPECT_TRUE(r.shows(" STATUS =      5"));
+      }
+    } else {
+      bool found = false;
+      for (const auto& l : r.out) found |= l.rfind(" RECOVERY FAILURE, ERROR =     5", 0) == 0;
+      EXPECT_TRUE(found);
+    }
+  }
+}
+
+TEST(Journal, StaleTemporaryOfAnInterruptedFileIsRemoved) {
+  Runs r;
+  const std::string stale = r.dir.put(".deck.miro-Ab12Cd", "HALF WRITTEN");
+  const std::string busy = r.dir.put(".deck.miro-Zz99Yy", "BEING WRITTEN");
+  const std::string other = r.dir.put(".deck.miro-short", "NOT OURS");
+  timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const std::string& p : {stale, busy, other}) ::utimensat(AT_FDCWD, p.c_str(), past, 0);
+  int hold = ::open(busy.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(hold, LOCK_EX), 0);  // another editor is writing this one
+  EXPECT_EQ(r.run({r.deck}, "I X\n"), 1);
+  EXPECT_TRUE(r.shows(" REMOVED " + stale + ", LEFT BY A FILE OR SAVE THAT WAS INTERRUPTED"));
+  EXPECT_FALSE(r.exists(".deck.miro-Ab12Cd"));
+  EXPECT_TRUE(r.exists(".deck.miro-Zz99Yy"));
+  EXPECT_TRUE(r.exists(".deck.miro-short"));
+  ::close(hold);
+  // The same in a recovery, after a FILE cut short.
+  r.dir.put(".deck.miro-Ab12Cd", "HALF WRITTEN");
+  ::utimensat(AT_FDCWD, stale.c_str(), past, 0);
+  EXPECT_EQ(r.run({"-R"}, "QUIT\n"), 0);
+  EXPECT_TRUE(r.shows(" REMOVED " + stale + ", LEFT BY A FILE OR SAVE THAT WAS INTERRUPTED"));
+  EXPECT_FALSE(r.exists(".deck.miro-Ab12Cd"));
+  EXPECT_EQ(r.dir.get("deck"), "L1\nL2\nL3\n");
+}
+
+TEST(Journal, JournalLockedByAnotherEditorIsNotTouched) {
+  Runs r;
+  r.run({r.deck}, "I X\n");  // an edit that did not end
+  const std::string rec = r.dir.get("MIRO.REC"), bup = r.dir.get("MIRO.BUP");
+  int hold = ::open(r.path("MIRO.REC").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(hold, LOCK_EX), 0);  // that editor is still running
+  for (const std::vector<std::string>& words : {std::vector<std::string>{r.deck},
+                                                std::vector<std::string>{"-R"}}) {
+    EXPECT_EQ(r.run(words, "FILE\n"), 1);
+    EXPECT_TRUE(r.shows(" **** ANOTHER EDIT IS IN PROGRESS WITH THE RECOVERY FILE " + r.path("MIRO.REC")));
+    EXPECT_EQ(r.dir.get("MIRO.REC"), rec);
+    EXPECT_EQ(r.dir.get("MIRO.BUP"), bup);
+    EXPECT_FALSE(r.exists("MIRO.REC.1"));
+  }
+  ::close(hold);
+  EXPECT_EQ(r.run({"-R"}, "FILE\n"), 0);
+  EXPECT_EQ(r.dir.get("deck"), "X\nL1\nL2\nL3\n");
 }
 
 TEST(Journal, UnfinishedJournalIsKeptAtTheNextStart) {
@@ -212,14 +345,15 @@ TEST(Journal, LinksAreNotFollowed) {
 }
 
 TEST(Journal, LinesKeptInSpiteOfAConversionErrorAreReplayed) {
-  // From a command file a value in error is cut to its field and the line kept; the replay
-  // rebuilds it from its RC record. Input-mode lines longer than a command line survive too.
+  // From a command file R cuts a value in error to its field and keeps the line (I ignores
+  // it); the replay rebuilds it from its RC record. Input-mode lines longer than a command
+  // line survive too.
   Runs r;
   std::string cmds = r.dir.put("CMDS", "FR\nI XYZ 1\nN\nR ABC 2\nFR OFF\nTE C=&\nI\n" +
                                            std::string(100, 'a') + "&\n" + std::string(156, 'b') +
                                            "\n$$$\n");
   r.run({r.deck, cmds, "S=256"}, "");
   EXPECT_EQ(r.run({"-R"}, "FILE " + r.path("out") + "\n"), 0);
-  EXPECT_EQ(r.dir.get("out"), "XY     1\nAB     2\n" + std::string(100, 'a') + std::string(156, 'b') +
+  EXPECT_EQ(r.dir.get("out"), "AB     2\n" + std::string(100, 'a') + std::string(156, 'b') +
                                   "\nL2\nL3\n");
 }

@@ -1,6 +1,7 @@
 // The built editor run on a deck with its commands from standard input.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -132,4 +133,60 @@ TEST(MiroProgram, EndOfInputAndBadStart) {
   EXPECT_EQ(d.get("deck.dat"), "A\n");
   EXPECT_EQ(run_miro(d, "deck.dat missing.cmd", "", &err), 1);
   EXPECT_NE(err.find("UNABLE TO OPEN COMMAND INPUT FILE: missing.cmd"), std::string::npos);
+}
+
+TEST(MiroProgram, FilesWithoutLineEndsAreRefusedNotReadForEver) {
+  TempDir d;
+  d.put("long.dat", std::string(200000, 'A'));  // no line end at all
+  ASSERT_EQ(::mkfifo((d.path + "/pipe").c_str(), 0600), 0);
+  struct Case { const char* args; const char* message; };
+  const Case cases[] = {
+      {"/dev/zero", " IT IS NOT A REGULAR FILE (A DEVICE OR A PIPE): THE EDITOR EDITS TEXT FILES ONLY"},
+      {"pipe", " IT IS NOT A REGULAR FILE (A DEVICE OR A PIPE): THE EDITOR EDITS TEXT FILES ONLY"},
+      {"long.dat", " IT HOLDS A LINE LONGER THAN 65536 CHARACTERS: IT IS NO TEXT FILE THE EDITOR CAN EDIT"},
+      {"long.dat S=80", " IT HOLDS A LINE LONGER THAN 65536 CHARACTERS: IT IS NO TEXT FILE THE EDITOR CAN EDIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string err;
+    EXPECT_EQ(run_miro(d, c.args, "QUIT\n", &err), 1);
+    EXPECT_NE(err.find(std::string("\n") + c.message + "\n"), std::string::npos) << err;
+  }
+  EXPECT_EQ(d.get("long.dat"), std::string(200000, 'A'));
+}
+
+TEST(MiroProgram, InstalledEditorFindsItsHelpAndStartsWithoutAWritableDataDirectory) {
+  TempDir prefix, work;
+  std::string install = std::string("'") + KOR_CMAKE_COMMAND + "' --install '" + KOR_BINARY_DIR +
+                        "' --prefix '" + prefix.path + "' --component miro > '" + work.path +
+                        "/install.txt' 2>&1";
+  ASSERT_EQ(std::system(install.c_str()), 0) << work.get("install.txt");
+  const std::string miro = prefix.path + "/bin/miro";
+  ASSERT_EQ(::access(miro.c_str(), X_OK), 0);
+  for (const char* f : {"MIRO.HLP", "MIRO.HPG", "KORW.HCD"})
+    EXPECT_EQ(prefix.get(std::string("share/miro/") + f),
+              miro_test::slurp(source_dir() + "/editor/data/" + f));
+  work.put("deck.dat", "X1 1\n");
+  work.put("in.txt", "HELP TYPE\nHP KORW\nQUIT\n");
+  // A directory no file can be made in, whoever runs the test.
+  std::string readonly = ::geteuid() == 0 ? "/proc" : work.path + "/ro";
+  if (::geteuid() != 0) ::mkdir(readonly.c_str(), 0555);
+  struct Case { const char* what; std::string env; };
+  const Case cases[] = {{"no KORSUP", "env -u KORSUP"}, {"read-only KORSUP", "env KORSUP=" + readonly}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink((work.path + "/MIRO.REC").c_str());
+    std::string cmd = "cd '" + work.path + "' && " + c.env + " '" + miro +
+                      "' deck.dat < in.txt > out.txt 2> err.txt";
+    int rc = std::system(cmd.c_str());
+    std::string err = work.get("err.txt");
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << err;
+    EXPECT_NE(err.find("E>HELP TYPE\n TY n or P n - type n lines"), std::string::npos) << err;
+    EXPECT_NE(err.find("E>HP KORW\nHelp cards loaded\n"), std::string::npos) << err;
+    EXPECT_NE(work.get("MIRO.REC").find("\nHELP TYPE\nHP KORW\nQUIT\n"), std::string::npos);
+    if (c.env.find("KORSUP=") != std::string::npos) {
+      EXPECT_NE(err.find(" NOTE: MIRO.REC AND MIRO.BUP ARE KEPT IN " + work.path + "/\n"),
+                std::string::npos) << err;
+    }
+  }
 }

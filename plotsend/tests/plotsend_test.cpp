@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -210,6 +212,7 @@ TEST(Sender, DialogueReportsDroppedCharactersAndFails) {
   // Setup (4) goes out without retries; IN;DF; and the 127 codes are all dropped.
   EXPECT_EQ(dlg.st.dropped, 6 + 127);
   EXPECT_NE(dlg.out.str().find(" 133 CHARACTERS DROPPED"), std::string::npos) << dlg.out.str();
+  EXPECT_EQ(dlg.out.str().find("Done plotting"), std::string::npos);
 }
 
 TEST(Sender, DialogueTextsAndIllegalPorts) {
@@ -354,4 +357,173 @@ TEST(Serial, WholeProgramOverPseudoTerminal) {
   EXPECT_EQ(got, expect);
   close(master);
   close(slave);
+}
+
+namespace {
+
+// A port that accepts its first `accept` characters and then times out for ever, with data
+// set ready as given; it can raise a stop request once it has accepted them all.
+class StallingPort : public SerialPort {
+ public:
+  StallingPort(long accept, bool ready, volatile std::sig_atomic_t* raise = nullptr)
+      : accept_(accept), ready_(ready), raise_(raise) {}
+  uint16_t init(uint8_t) override { return 0; }
+  uint8_t send(uint8_t) override {
+    if (accept_ > 0) {
+      --accept_;
+      return kLineThrEmpty;
+    }
+    if (raise_) *raise_ = 1;
+    return kLineTimeout;
+  }
+  uint16_t status() override { return ready_ ? kModemDsr : 0; }
+
+ private:
+  long accept_;
+  bool ready_;
+  volatile std::sig_atomic_t* raise_;
+};
+
+// The plot sender run as a program: answers on standard input, the console kept; `during`
+// runs while it sends, with its process id.
+struct ProgramRun {
+  int status = -1;
+  std::string console;
+};
+ProgramRun run_plotsend(const std::string& answers, const std::vector<std::string>& env,
+                        const std::function<void(pid_t)>& during = {}) {
+  std::string exe = std::string(KOR_BINARY_DIR) + "/plotsend/plotsend";
+  int in_pipe[2], err_pipe[2];
+  ProgramRun r;
+  if (pipe(in_pipe) != 0 || pipe(err_pipe) != 0) return r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in_pipe[0], 0);
+    dup2(err_pipe[1], 2);
+    close(in_pipe[1]);
+    close(err_pipe[0]);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(err_pipe[1]);
+  if (write(in_pipe[1], answers.data(), answers.size()) != static_cast<ssize_t>(answers.size()))
+    ADD_FAILURE() << "answers not written";
+  close(in_pipe[1]);
+  bool ran = false;
+  char buf[512];
+  for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;) {
+    r.console.append(buf, static_cast<size_t>(n));
+    if (!ran && during && r.console.find("ready to plot") != std::string::npos) {
+      ran = true;
+      during(pid);
+    }
+  }
+  close(err_pipe[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(Sender, PlotterThatStopsRespondingEndsTheSendWithTheCount) {
+  TempDir d;
+  fs::path p = d.path / "S.HP";
+  write_plot(p, std::string(300, 'A'));
+  struct Case { const char* what; bool ready; bool clock_runs; bool signal; const char* reason; };
+  const Case cases[] = {
+      {"nothing accepted for the no-response time", true, true, false, "DOES NOT RESPOND"},
+      {"dropped while data set ready is off", false, false, false, "DOES NOT RESPOND"},
+      {"stop asked for while waiting", true, false, true, "STOPPED ON REQUEST"},
+  };
+  for (const Case& c : cases) {
+    Dialogue dlg(p.string() + "\n1\n\n");
+    volatile std::sig_atomic_t stop = 0;
+    dlg.st.stop_request = &stop;
+    dlg.st.make_port = [&](int) {
+      return std::make_unique<StallingPort>(50, c.ready, c.signal ? &stop : nullptr);
+    };
+    double now = 0;
+    dlg.st.clock = [&] { return c.clock_runs ? now += 1.0 : now; };
+    dlg.st.wait_after_timeout = [](const PLTDLY&) {};
+    EXPECT_EQ(PLTSND(dlg.st), 1) << c.what;
+    const std::string out = dlg.out.str();
+    EXPECT_TRUE(has(out, c.reason)) << c.what << "\n" << out;
+    EXPECT_TRUE(has(out, " 50 CHARACTERS SENT - THE PLOT IS INCOMPLETE")) << c.what << "\n" << out;
+    EXPECT_FALSE(has(out, "Done plotting")) << c.what;
+    EXPECT_EQ(dlg.st.dropped, 0) << c.what;
+  }
+}
+
+TEST(Sender, FileWithoutItsEndMarkIsRefusedBeforeAnythingIsSent) {
+  TempDir d;
+  fs::path whole = d.path / "W.HP";
+  write_plot(whole, std::string(200, 'B'));  // two records
+  std::vector<unsigned char> bytes = file_bytes(whole);
+  struct Case { std::vector<unsigned char> bytes; const char* message; };
+  const Case cases[] = {
+      {{bytes.begin(), bytes.end() - 1},
+       "READ ERROR IN HP COMMAND FILE, RECORD 3: FILE ENDS WITHOUT ITS END MARK"},
+      {{bytes.begin(), bytes.end() - 1 - 258},
+       "READ ERROR IN HP COMMAND FILE, RECORD 2: FILE ENDS WITHOUT ITS END MARK"},
+      {{0x4B}, "READ ERROR IN HP COMMAND FILE, RECORD 1: FILE ENDS WITHOUT ITS END MARK"},
+      {{}, "READ ERROR IN HP COMMAND FILE, RECORD 1: THE FILE IS EMPTY"},
+  };
+  for (const Case& c : cases) {
+    fs::path p = d.path / "CUT.HP";
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    Dialogue dlg(p.string() + "\n1\n\n");
+    bool opened = false;
+    dlg.st.make_port = [&](int) { opened = true; return std::make_unique<FakePort>(0); };
+    EXPECT_EQ(PLTSND(dlg.st), 1) << c.message;
+    EXPECT_FALSE(opened) << c.message;
+    EXPECT_TRUE(has(dlg.out.str(), std::string(" ") + c.message + "\n")) << dlg.out.str();
+    EXPECT_FALSE(has(dlg.out.str(), "Done plotting"));
+  }
+}
+
+TEST(Serial, PortThatCannotBeOpenedIsReportedAtOnce) {
+  TempDir d;
+  fs::path p = d.path / "N.HP";
+  write_plot(p, "IN;");
+  ProgramRun r = run_plotsend(p.string() + "\n1\n\n", {"PLOTSEND_COM1=/nonexistent"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.console, " CANNOT OPEN THE PLOTTER PORT COM1 (/nonexistent): "
+                             "No such file or directory\n")) << r.console;
+  EXPECT_FALSE(has(r.console, "Done plotting"));
+}
+
+TEST(Serial, PseudoTerminalNobodyReadsStopsWithTheReport) {
+  TempDir d;
+  fs::path p = d.path / "BIG.HP";
+  write_plot(p, std::string(127 * 4000, 'P'));  // far more than a terminal buffers
+  struct Case { const char* what; const char* seconds; bool terminate; const char* reason; };
+  const Case cases[] = {
+      {"no response", "1", false, " THE PLOTTER DOES NOT RESPOND\n"},
+      {"SIGTERM", "600", true, " PLOTTING STOPPED ON REQUEST\n"},
+  };
+  for (const Case& c : cases) {
+    int master = -1, slave = -1;
+    char name[256];
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    std::string dev = std::string("PLOTSEND_COM1=") + name;
+    std::string secs = std::string("PLOTSEND_NO_RESPONSE_SECONDS=") + c.seconds;
+    ProgramRun r = run_plotsend(p.string() + "\n1\n\n", {dev, secs}, [&](pid_t pid) {
+      if (c.terminate) kill(pid, SIGTERM);
+    });
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_TRUE(has(r.console, c.reason)) << c.what << "\n" << r.console;
+    EXPECT_TRUE(has(r.console, " CHARACTERS SENT - THE PLOT IS INCOMPLETE\n")) << r.console;
+    EXPECT_FALSE(has(r.console, "Done plotting")) << c.what;
+    close(master);
+    close(slave);
+  }
 }
