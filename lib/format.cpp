@@ -1030,7 +1030,7 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
     ~Finish() { r.finish(); }
   } finish_last{rec};
   new_record(rec);
-  std::array<int32_t, kMaxDepth + 1> count{};
+  std::array<int32_t, kMaxDepth + 1> count;  // set by each group as it opens
   int depth_now = 0;
   size_t ii = 0;
   const size_t n_items = items.size();
