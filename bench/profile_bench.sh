@@ -35,3 +35,8 @@ if [ "$runs" -gt 1 ]; then
        END { printf "best elapsed: %.2f s over %d runs\n", best, NR }' runs.log
 fi
 echo "sections computed: $(grep -c 'CWSEL for cross section' time.log)"
+# The same deck's bare standard-step arithmetic, when the yardstick is built beside korw.
+bare=$(dirname "$korw")/../bench/bare_profile
+if [ -x "$bare" ]; then
+  "$bare" bench.dat 5
+fi

@@ -354,11 +354,26 @@ namespace {
 using u128 = unsigned __int128;
 
 // Writes the decimal digits of v ending just before `end`; returns the first digit.
-char* put_u64(uint64_t v, char* end) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr uint64_t kPow10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                               10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                               100000000000ull, 1000000000000ull, 10000000000000ull,
+                               100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                               100000000000000000ull, 1000000000000000000ull,
+                               10000000000000000000ull};
+
+// Count of decimal digits of v > 0.
+inline int digit_count(uint64_t v) {
+  const int bits = 64 - __builtin_clzll(v);
+  const int n = (bits * 1233) >> 12;  // floor(log10(2**bits)), one below or the count
+  return n + (v >= kPow10[n]);
+}
+
+[[gnu::always_inline]] inline char* put_u64(uint64_t v, char* end) {
   while (v >= 100) {
     const unsigned k = static_cast<unsigned>(v % 100) * 2;
     v /= 100;
@@ -640,6 +655,87 @@ bool put_f_fits(double v, char* f, int w, int d, int scale, bool plus) {
   return true;
 }
 
+// The F field of a REAL straight from its bits, for the listing's common case: a scaled value
+// below 2**62 reached by exact 64-bit arithmetic (the 24-bit mantissa times 5**p, shifted).
+// Writes the field and returns true; false when the value needs the general method, with
+// the field untouched. Rounds half to even on the exact binary value, as the general path.
+// `blank` says the field already holds blanks (it lies past the record's end).
+inline bool put_f_real(float v, char* f, int w, int d, int scale, bool plus, bool blank) {
+  const int p = d + scale;
+  if (p < 0 || p > 9) return false;
+  uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  const bool neg = (bits >> 31) != 0;
+  const int be = static_cast<int>((bits >> 23) & 0xff);
+  if (be == 0xff) return false;  // NaN and infinities: the general path writes them
+  uint64_t q;
+  uint32_t m = bits & 0x7fffff;
+  if (be == 0 && m == 0) {
+    q = 0;
+  } else {
+    int e;
+    if (be == 0) {
+      e = -149;
+    } else {
+      m |= 0x800000;
+      e = be - 150;
+    }
+    const uint64_t prod = static_cast<uint64_t>(m) * kPow5[p];  // below 2**45
+    const int s = e + p;
+    if (s >= 0) {
+      if (s > 17) return false;
+      q = prod << s;
+    } else {
+      const int sh = -s;
+      if (sh >= 62) {
+        q = 0;  // below 2**-16 of a unit: far below one half
+      } else {
+        q = prod >> sh;
+        const uint64_t r = prod - (q << sh);
+        const uint64_t half = 1ull << (sh - 1);
+        if (r > half || (r == half && (q & 1))) ++q;
+      }
+    }
+  }
+  const bool sign = neg || plus;
+  // Build backwards from the field's right edge: decimals, point, integer part, sign.
+  char* const end = f + w;
+  char* b = end;
+  if (d + 1 + sign > w) return false;
+  if (q <= UINT32_MAX) {  // 32-bit division is the cheaper one
+    uint32_t q32 = static_cast<uint32_t>(q);
+    int j = 0;
+    for (; j + 2 <= d; j += 2) {
+      const unsigned k = (q32 % 100) * 2;
+      q32 /= 100;
+      *--b = kPairs[k + 1];
+      *--b = kPairs[k];
+    }
+    if (j < d) {
+      *--b = static_cast<char>('0' + q32 % 10);
+      q32 /= 10;
+    }
+    q = q32;
+  } else {
+    for (int j = 0; j < d; ++j) {
+      *--b = static_cast<char>('0' + q % 10);
+      q /= 10;
+    }
+  }
+  *--b = '.';
+  if (q > 0) {
+    const int n = digit_count(q);
+    if (static_cast<int>(end - b) + n + sign > w) return false;
+    b = put_u64(q, b);
+  } else if (d == 0 || static_cast<int>(end - b) + sign + 1 <= w) {
+    *--b = '0';
+  }
+  if (static_cast<int>(end - b) + sign > w) return false;
+  if (sign) *--b = neg ? '-' : '+';
+  if (!blank) std::memset(f, ' ', b - f);
+  return true;
+}
+
 void put_f(double v, char* f, int w, int d, int scale, bool plus) {
   if (special(v, f, w)) return;
   if (!put_f_fits(v, f, w, d, scale, plus)) fill_stars(f, w);
@@ -874,17 +970,24 @@ int item_bytes(const Item& it, char* b) {
 }
 
 // Output record under construction: the text and the current column (0-based).
+// The string is kept blank-filled beyond the record's end (`hi`), so a field is written in
+// place without growing the string field by field; finish() cuts it to the record.
 struct Rec {
-  std::string* s;
+  std::string* s = nullptr;
   size_t pos = 0;
+  size_t hi = 0;  // end of the record: the furthest column any field reached
   // Returns w writable characters at the current column and moves past them. Columns
-  // skipped by positioning are filled with blanks; characters after them are kept.
-  char* field(size_t w) {
+  // skipped by positioning are blanks; characters after them are kept.
+  [[gnu::always_inline]] char* field(size_t w) {
     size_t end = pos + w;
-    if (s->size() < end) s->resize(end, ' ');
+    if (s->size() < end) s->resize(std::max(end, 2 * s->size()), ' ');
     char* f = s->data() + pos;
     pos = end;
+    if (end > hi) hi = end;
     return f;
+  }
+  void finish() {
+    if (s) s->resize(hi);
   }
 };
 
@@ -914,18 +1017,20 @@ inline void put_a(char* f, int w, std::string_view t) {
 void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& out,
                          size_t& used) const {
   auto new_record = [&](Rec& r) {
-    if (used < out.size()) {
-      out[used].clear();
-    } else {
-      out.emplace_back();
-      out.back().reserve(width_hint);
-    }
+    r.finish();
+    if (used == out.size()) out.emplace_back();
     r.s = &out[used++];
+    r.s->assign(width_hint, ' ');
     r.pos = 0;
+    r.hi = 0;
   };
   Rec rec;
+  struct Finish {
+    Rec& r;
+    ~Finish() { r.finish(); }
+  } finish_last{rec};
   new_record(rec);
-  std::array<int32_t, kMaxDepth + 1> count{};
+  std::array<int32_t, kMaxDepth + 1> count;  // set by each group as it opens
   int depth_now = 0;
   size_t ii = 0;
   const size_t n_items = items.size();
@@ -1041,6 +1146,13 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
           if (it.kind == Item::Kind::Text) {
             const int fw = w > 0 ? w : 1;
             fill_stars(rec.field(fw), fw);
+            break;
+          }
+          if (w > 0 && it.kind == Item::Kind::Real) {
+            const bool blank = rec.pos >= rec.hi;  // past the record's end: still blanks
+            char* f = rec.field(w);
+            if (!put_f_real(static_cast<float>(it.d), f, w, op.d, scale, plus, blank))
+              put_f(it.d, f, w, op.d, scale, plus);
             break;
           }
           const double v = item_real(it);
