@@ -184,6 +184,16 @@ void INIPRF(KorwState& s) {
   s.jobctl.ECHOSW = 0.0f;
   s.jobctl.NEGIBW = false;
   s.jobctl.SLPCHN = false;
+  // channel improvement and ice volumes total one computation of the profile
+  s.citab.CLCUR = 0.0f;
+  s.citab.CNCUR = 0.0f;
+  s.citab.XLSCUR = 0.0f;
+  s.citab.AEX = 0.0f;
+  s.citab.VEXR = 0.0f;
+  s.citab.VEXT = 0.0f;
+  s.icedat.VSUM.fill(0.0f);
+  s.icedat.IRES.fill(0.0f);
+  s.icedat.PIICE = 0;
 }
 
 }  // namespace korw
