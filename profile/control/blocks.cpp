@@ -84,6 +84,8 @@ void INIRUN(KorwState& s) {
 void INIJOB(KorwState& s) {
   s.intctl.NX1 = 0;
   s.prfctl.NJS = 0;
+  s.prfctl.NITER = 0;
+  s.prfctl.NLOC = 0;
   s.citab.CIW[0] = 0.0f;
   s.ntable.FN = 1.0f;
   s.ntable.FN2 = 1.0f;
@@ -194,6 +196,7 @@ void INIPRF(KorwState& s) {
   s.icedat.VSUM.fill(0.0f);
   s.icedat.IRES.fill(0.0f);
   s.icedat.PIICE = 0;
+  s.prfctl.IDERR = 0;
 }
 
 }  // namespace korw

@@ -28,6 +28,7 @@ namespace korw {
 constexpr int kMaxPts = 102;       // ground points of one section
 constexpr int kMaxRoad = 100;      // road points of a bridge
 constexpr int kMaxSecs = 800;      // sections of one profile (NOXEC)
+constexpr int kMaxSpl = 100;       // split-flow locations
 constexpr int kMaxProfiles = 15;   // profiles of a run (LIMPRF)
 constexpr int kMaxFields = 200;    // values of the longest record set one reader fills
 constexpr int kNvar = 86;          // values of one results record
@@ -138,6 +139,10 @@ struct PRFCTL {
   int32_t NITER = 0;    // split-flow iteration count
   int32_t NJS = 0;      // JS record count
   int32_t ISFTR = 0;    // split-flow print option
+  int32_t IDERR = 0;    // a data error ended this computation of the profile
+  int32_t NLOC = 0;     // split-flow locations read back from the block (0 before the first)
+  Arr1<float, 100> QAPRV{};  // split flow: assumed discharge of each location, last call
+  Arr1<float, 100> QCPRV{};  // split flow: computed discharge of each location, last call
 };
 
 // Comment store.
