@@ -43,7 +43,9 @@ inline DeckRun run_deck(const std::string& deck) {
   char tmpl[] = "/tmp/phyd_deck_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   const std::string korw = std::string(KOR_BINARY_DIR) + "/profile/korw";
-  const std::string in = std::string(KOR_SOURCE_DIR) + "/examples/" + deck;
+  // a deck of examples/, or a file named by its full path
+  const std::string in =
+      deck.starts_with("/") ? deck : std::string(KOR_SOURCE_DIR) + "/examples/" + deck;
   const std::string cmd = "cd " + dir + " && " + korw + " INPUT=" + in +
                           " OUTPUT=out.txt TAPE95=t95.bin < /dev/null > /dev/null 2> console.txt";
   const int rc = std::system(cmd.c_str());
