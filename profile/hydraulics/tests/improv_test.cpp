@@ -253,3 +253,19 @@ TEST(Improv, ExampleDeck) {
             std::string::npos);
   EXPECT_EQ(deckrun::checker_errors("psect_improve.dat"), std::vector<std::string>{});
 }
+
+// A section of 100 ground points whose every segment the cut crosses: more than 102 points
+// after the cut is message 2020 and a data error, not a section with its last points lost.
+TEST(Improv, CutBeyondTheSectionLimit) {
+  Ground g;
+  for (int i = 0; i < 100; ++i) g.pts.push_back({float(i), i % 2 == 0 ? 100.0f : 101.0f});
+  g.stchl = 0;
+  g.stchr = 99;
+  Cut c(g);
+  ASSERT_EQ(c.st.secid.NUMST, 102);
+  c.ci({50, 100.5f, 0, 0, 0, 200});
+  c.cut();
+  EXPECT_EQ(c.st.ctlflg.IEND, 1);
+  EXPECT_LE(c.st.secid.NUMST, kMaxPts);
+  EXPECT_NE(deckrun::listing(c.st).find(" 2020 NUMBER EL, STA PTS EXCEED 102"), std::string::npos);
+}
