@@ -154,6 +154,13 @@ TEST(Improv, RowsSetsAndBottoms) {
     c.ci({-1, 95, 0, 2, 2, 0.01f});
     EXPECT_EQ(c.st.citab.ICHIMP, 0);
   }
+  for (const auto& [field2, celch] : std::vector<std::pair<float, float>>{
+           {-1.0f, 100.0f}, {0.2f, 0.2f}, {0.1f, 100.0f}, {1.0e-5f, 100.0f}, {0.0f, 0.0f}}) {
+    Cut c;  // -1 the lowest ground, 0.2 and 0 elevations, 1.0E-5 to 0.1 slopes (XLCH 0 here)
+    c.ci({-1, field2, 0, 2, 2, 20});
+    c.cut();
+    EXPECT_FLOAT_EQ(c.st.citab.CELCUR, celch) << field2;
+  }
   {
     Cut c;  // bottom by slope: the lowest ground 100, then + 0.05 * 500 at the next section
     c.ci({-1, 0.05f, 0, 2, 2, 20});

@@ -264,7 +264,8 @@ TEST(SplitFlow, DryWeirAndDataError) {
                       "GR  110.      0.     95.     80.     95.     20.    110.    200.\nEJ\nER\n");
     const deckrun::DeckRun r = deckrun::run_deck(path);
     std::remove(path.c_str());
-    ASSERT_EQ(r.status, 0) << r.console;
+    ASSERT_NE(r.status, 1) << r.console;  // the run goes to its end; the job is dumped
+    EXPECT_EQ(r.console.find("SPLFLO"), std::string::npos);
     EXPECT_EQ(count(r.listing, " 3790, DATA ERROR, JOB DUMPED"), 2u);
     EXPECT_TRUE(errac_lines(r.listing).empty());
     EXPECT_EQ(r.records.size(), 2u);
