@@ -1,7 +1,10 @@
 // Channel improvement: the trapezoid cut into the ground points, the new bank stations, the
 // excavated area and volumes, the CI rows and the station-table splice.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -275,4 +278,27 @@ TEST(Improv, CutBeyondTheSectionLimit) {
   EXPECT_EQ(c.st.ctlflg.IEND, 1);
   EXPECT_LE(c.st.secid.NUMST, kMaxPts);
   EXPECT_NE(deckrun::listing(c.st).find(" 2020 NUMBER EL, STA PTS EXCEED 102"), std::string::npos);
+}
+
+// With the J2 trace option 2 the cut is traced row by row, and the repeat section's points
+// are listed under their heading text.
+TEST(Improv, TracesOfTheCut) {
+  std::ifstream in(std::string(KOR_SOURCE_DIR) + "/examples/psect_improve.dat");
+  std::string deck, line;
+  while (std::getline(in, line)) {
+    deck += line + "\n";
+    if (line.starts_with("J1"))
+      deck += "J2                                                                          2.\n";
+  }
+  const std::string path = "/tmp/improv_trace" + std::to_string(::getpid()) + ".dat";
+  std::ofstream(path) << deck;
+  const deckrun::DeckRun r = deckrun::run_deck(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(r.status, 0) << r.console;
+  for (const char* l :
+       {"\n CICARD  1  1    -1.000    95.000     0.025     2.000     2.000    20.000\n",
+        "\n IMPROV : 1000 --- INITIAL STATE OF STA ARRAY\n", "\n IMPROV : 1001 --- NCI,NCI1\n",
+        "\n IMPROV : 1001 --- CI\n", "\n IMPROV : 1020 --- BEFORE CHIMP...EL,STA\n",
+        "\n IMPROV : 1025 --- AFTER CHIMP...EL,STA\n", "\n EL(N),STA(N),N=1,NUMST\n"})
+    EXPECT_NE(r.listing.find(l), std::string::npos) << l;
 }
