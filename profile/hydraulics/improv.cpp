@@ -145,6 +145,8 @@ void CHNCUT(int32_t NW, const float* WS, const float* WE, int32_t& NUMST, float*
   if (NEAREQ(XLSS, 0.0f, 1.0e-6f)) {
     XLSS = 0.0f;
     LL = SL;
+  } else if (NEAREQ(SL, LL, 1.0e-6f)) {
+    LL = SL;  // a side slope of no width: the side is a wall at the first ground point
   } else {
     YL = CELCH + (SL - LL) / XLSS;
   }
@@ -155,6 +157,8 @@ void CHNCUT(int32_t NW, const float* WS, const float* WE, int32_t& NUMST, float*
   if (NEAREQ(RSS, 0.0f, 1.0e-6f)) {
     RSS = 0.0f;
     RL = SR;
+  } else if (NEAREQ(SR, RL, 1.0e-6f)) {
+    RL = SR;  // likewise at the last ground point
   } else {
     YR = CELCH + (RL - SR) / RSS;
   }

@@ -118,6 +118,11 @@ TEST(Improv, TrapezoidAgainstTheGround) {
        {{0, 155}, {0, 105}, {0, 95}, {10, 95}, {90, 95}, {110, 95}, {190, 95}, {200, 95},
         {200, 105}, {200.001f, 155}},
        200, 0, 200},
+      // a bottom exactly as wide as the section: its sloping sides have no width
+      {"full width", 100, 95, 2, 2, 200,
+       {{0, 155}, {0, 105}, {0, 95}, {10, 95}, {90, 95}, {110, 95}, {190, 95}, {200, 95},
+        {200, 105}, {200.001f, 155}},
+       200, 0, 200},
       // vertical sides: walls from the ground down to the bottom
       {"walls", 100, 96, 0, 0, 10,
        {{0, 155}, {0, 105}, {10, 100}, {90, 100}, {95, 100}, {95, 96}, {105, 96}, {105, 100},
