@@ -84,6 +84,8 @@ void INIRUN(KorwState& s) {
 void INIJOB(KorwState& s) {
   s.intctl.NX1 = 0;
   s.prfctl.NJS = 0;
+  s.prfctl.NITER = 0;
+  s.prfctl.NLOC = 0;
   s.citab.CIW[0] = 0.0f;
   s.ntable.FN = 1.0f;
   s.ntable.FN2 = 1.0f;
@@ -184,6 +186,17 @@ void INIPRF(KorwState& s) {
   s.jobctl.ECHOSW = 0.0f;
   s.jobctl.NEGIBW = false;
   s.jobctl.SLPCHN = false;
+  // channel improvement and ice volumes total one computation of the profile
+  s.citab.CLCUR = 0.0f;
+  s.citab.CNCUR = 0.0f;
+  s.citab.XLSCUR = 0.0f;
+  s.citab.AEX = 0.0f;
+  s.citab.VEXR = 0.0f;
+  s.citab.VEXT = 0.0f;
+  s.icedat.VSUM.fill(0.0f);
+  s.icedat.IRES.fill(0.0f);
+  s.icedat.PIICE = 0;
+  s.prfctl.IDERR = 0;
 }
 
 }  // namespace korw

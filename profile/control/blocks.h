@@ -28,6 +28,7 @@ namespace korw {
 constexpr int kMaxPts = 102;       // ground points of one section
 constexpr int kMaxRoad = 100;      // road points of a bridge
 constexpr int kMaxSecs = 800;      // sections of one profile (NOXEC)
+constexpr int kMaxSpl = 100;       // split-flow locations
 constexpr int kMaxProfiles = 15;   // profiles of a run (LIMPRF)
 constexpr int kMaxFields = 200;    // values of the longest record set one reader fills
 constexpr int kNvar = 86;          // values of one results record
@@ -138,6 +139,10 @@ struct PRFCTL {
   int32_t NITER = 0;    // split-flow iteration count
   int32_t NJS = 0;      // JS record count
   int32_t ISFTR = 0;    // split-flow print option
+  int32_t IDERR = 0;    // a data error ended this computation of the profile
+  int32_t NLOC = 0;     // split-flow locations read back from the block (0 before the first)
+  Arr1<float, 100> QAPRV{};  // split flow: assumed discharge of each location, last call
+  Arr1<float, 100> QCPRV{};  // split flow: computed discharge of each location, last call
 };
 
 // Comment store.
@@ -524,6 +529,13 @@ struct CITAB {
   float BWCUR = 0.01f;  // bottom width of the row being cut (0.01 at every X1)
   float CLCUR = 0.0f;   // centre-line station of the row being cut (0 at every X1)
   std::array<float, 6> CIW{};  // further values cleared per job and per computation
+  float CELCUR = 0.0f;  // bottom elevation of the row being cut
+  float CNCUR = 0.0f;   // Manning n of the improved channel (0: keep the section's)
+  float XLSCUR = 0.0f;  // left side slope of the row being cut
+  float AEX = 0.0f;     // excavated area of the last section cut
+  float VEXR = 0.0f;    // excavated volume of the reach, thousands of cubic yards (metres)
+  float VEXT = 0.0f;    // excavated volume of the computation so far
+  float CHAIN = 0.0f;   // chain elevation: CELCH of the last row cut (bottom given by slope)
 };
 
 // Roughness.
@@ -575,6 +587,17 @@ struct ICEDAT {
   float ZITCH = 0.0f;   // IC: ice thickness, channel
   float ZIN = 0.0f;     // IC: Manning n of the ice cover
   float SPGR = 0.0f;    // IC: specific gravity of the ice
+  float RHCH = 0.0f;    // channel hydraulic radius ACH / WPCH of the finished section
+  std::array<float, 4> VSUM{};  // ice volume sums of the profile: left, right, channel, total
+  Arr1<float, 13> IRES{};       // ice results of the section, variable codes 70 to 82
+  std::array<float, 3> WIC{};   // this section: widths under the ice, left, channel, right
+  float CHEZY = 0.0f;           // this section: Chezy coefficient of the channel
+  std::array<float, 3> PWIC{};  // previous section: widths under the ice, left, channel, right
+  std::array<float, 3> PZIT{};  // previous section: thicknesses ZITL, ZITCH, ZITR
+  int32_t PIICE = 0;            // previous section: ice switch
+  float PQCH = 0.0f;            // previous section: channel discharge
+  float PDEPTH = 0.0f;          // previous section: depth
+  float PCHEZY = 0.0f;          // previous section: Chezy coefficient of the channel
 };
 
 // Run values.

@@ -338,7 +338,7 @@ void JSCARD(KorwState& st, const CardImage& c) {
   int32_t& n = st.prfctl.NJS;
   auto take = [&](int k) {
     // Values beyond the split-flow location table are not kept.
-    if (n < kMaxPts) st.prfctl.SPL[++n].QA = fld(st, c, k);
+    if (n < kMaxSpl) st.prfctl.SPL[++n].QA = fld(st, c, k);
   };
   if (n == 0) {
     fld(st, c, 1);  // the number of values: checked, not kept

@@ -33,6 +33,7 @@ void go(KorwState& st, int32_t igtos, int32_t igtol) {
 // that the profile has its NSECS records on TAPE95 whatever was written before the error.
 void data_error(KorwState& st) {
   const int32_t prt = st.unitbl.IPRT;
+  st.prfctl.IDERR = 1;
   st.units.write_record(prt, " 3790, DATA ERROR, JOB DUMPED");
   st.units.writev(prt, "(1X,'ERROR STATEMENT APPLIES TO SECTION ',F10.3)", st.secid.SECNO);
   // Only the computations that store results (no split flow, or its final computation)

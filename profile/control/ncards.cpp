@@ -287,7 +287,7 @@ void STATN(KorwState& st) {
       v.push_back(x.STA[i]);
     }
     kor::Items it;
-    it.add("EL(N),STA(N),N=1,NUMST");
+    it.add(kor::Item("EL(N),STA(N),N=1,NUMST"));  // one text item, not its characters
     for (float f : v) it.add(f);
     prfmt(st, "(1X,A,/,(10F12.3))", it);
   }

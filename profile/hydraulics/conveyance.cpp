@@ -6,6 +6,7 @@
 
 #include "profile/hydraulics/geom.h"
 #include "profile/hydraulics/hydutil.h"
+#include "profile/hydraulics/improv.h"
 #include "profile/reports/flodis.h"
 
 namespace korw {
@@ -357,15 +358,6 @@ void COMPN(KorwState& st) {
   const int32_t METRIC = st.phycon.METRIC;
   float sumP = 0.0f, sumPn = 0.0f, sumA = 0.0f;
   float left = x.STCHL;
-  // The left overbank up to the bank keeps the value of the region the bank lies in (the
-  // first entry at or right of the bank station, as for any strip ending there).
-  float vleft = v.WVAL[v.NWTAB];
-  for (int i = 1; i <= v.NWTAB; ++i) {
-    if (v.WSTN[i] + 1.0e-4f >= x.STCHL) {
-      vleft = v.WVAL[i];
-      break;
-    }
-  }
   for (int i = 1; i <= v.NWTAB && left < x.STCHR; ++i) {
     if (v.WSTN[i] <= left) continue;
     const float right = std::min(v.WSTN[i], x.STCHR);
@@ -388,28 +380,12 @@ void COMPN(KorwState& st) {
   float n = std::pow(sumPn / sumP, 2.0f / 3.0f);
   float val = n;
   if (v.KWTAB) val = NTOKS(n, sumA / sumP, METRIC);
-  // New table: entries left of the left bank, the left overbank's value up to the bank, the
-  // composite value over the channel, then the entries right of the right bank.
+  // New table: the entries outside the banks, the value of the region holding the left bank
+  // up to the bank, then the composite value over the channel.
   Arr1<float, 24> nv{}, ns{};
-  int m = 0;
-  for (int i = 1; i <= v.NWTAB; ++i)
-    if (v.WSTN[i] + 1.0e-4f < x.STCHL && m < 20) {
-      ++m;
-      nv[m] = v.WVAL[i];
-      ns[m] = v.WSTN[i];
-    }
-  ++m;
-  nv[m] = vleft;
-  ns[m] = x.STCHL;
-  ++m;
-  nv[m] = val;
-  ns[m] = x.STCHR;
-  for (int i = 1; i <= v.NWTAB; ++i)
-    if (v.WSTN[i] > x.STCHR && m < 23) {
-      ++m;
-      nv[m] = v.WVAL[i];
-      ns[m] = v.WSTN[i];
-    }
+  int32_t m = 0;
+  NEWPTS(m, v.NWTAB, ns.data(), v.WSTN.data(), nv.data(), v.WVAL.data(), val, x.STCHL, x.STCHR,
+         23);
   v.NWTAB = m;
   for (int i = 1; i <= m; ++i) {
     v.WVAL[i] = nv[i];

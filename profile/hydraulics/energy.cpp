@@ -6,6 +6,7 @@
 
 #include "profile/hydraulics/geom.h"
 #include "profile/hydraulics/hydutil.h"
+#include "profile/hydraulics/icethk.h"
 
 namespace korw {
 
@@ -304,6 +305,7 @@ void HANDOV(KorwState& st) {
   w.PTWCH = w.TWCH;
   w.PTWROB = w.TWROB;
   st.xsect.ELMINP = st.xsect.ELMIN;
+  ICEHND(st);
   st.qsplit.PQ = st.flowq.Q;
   st.enctry.ELLEAP = st.enctry.ELLEA;
   st.enctry.ELREAP = st.enctry.ELREA;

@@ -57,8 +57,9 @@ void INTSEC(KorwState& st, float& RPREV, float& ELSTEP, float& Q) {
     st.secadj.PXSECE = ELSTEP;
     named = id.SECNO - 0.01f;
   }
+  // The stepped discharge is the interpolated section's own; the profile's discharge (J1, QT),
+  // from which the split-flow diversions start, stays as it is.
   Q = st.qsplit.PQ + ic.QSTEP;
-  st.prfctl.QP = Q;
   e.ELLEA = e.ELLEAP + ic.ELLSTP;
   e.ELREA = e.ELREAP + ic.ELRSTP;
 

@@ -11,6 +11,7 @@
 #include "profile/hydraulics/geom.h"
 #include "profile/hydraulics/hydutil.h"
 #include "profile/hydraulics/phases.h"
+#include "profile/hydraulics/splflo.h"
 
 namespace korw {
 
@@ -83,14 +84,13 @@ void MAINC(KorwState& st) {
         break;
 
       case 2: {  // discharge and known water surfaces of the section
-        if (st.prfctl.NJS > 0) {
-          hnotyet(st, "ASSUMED SPLIT-FLOW DISCHARGES (JS)");
-          return;
-        }
+        SPLDIV(st);
         const float Q = st.flowq.Q;
         const RATING& r = st.rating;
+        int32_t kind = 0, status = 0;
         if (r.NRCP >= 2) {
-          v.SBWS = CURVIN(r.QRC.data(), r.ELRC.data(), r.NRCP, Q);
+          CURVIN(r.QRC.data(), r.ELRC.data(), Q, v.SBWS, r.NRCP, kind, 0, status, st.units,
+                 st.unitbl.IPRT);
           t.WSEL = v.SBWS;
         }
         // starting rating curve (JR) of the profile's first section: its first NINT(STRT)
@@ -98,7 +98,8 @@ void MAINC(KorwState& st) {
         const int32_t njr =
             std::min(r.NJR, static_cast<int32_t>(std::lround(std::clamp(v.STRT, -100.0f, 100.0f))));
         if (c.IEBAL == 0 && st.secid.ISECN <= 1 && njr >= 2) {
-          v.SBWS = CURVIN(r.QJR.data(), r.ELJR.data(), njr, Q);
+          CURVIN(r.QJR.data(), r.ELJR.data(), Q, v.SBWS, njr, kind, 0, status, st.units,
+                 st.unitbl.IPRT);
           t.WSEL = v.SBWS;
           c.ISTRSL = 0;
           v.SLOPE = 0.0f;

@@ -7,8 +7,8 @@
 namespace korw {
 struct KorwState;
 
-// Reads the split-flow block that follows an SF record from the input unit, up to and
-// including its EE record.
+// Echoes the split-flow block that follows the SF record held by the reader, reading it from
+// the input unit up to and including its EE record, and copies it to TAPE90.
 void READSP(KorwState& st, int32_t iunit);
 
 }  // namespace korw

@@ -1,11 +1,9 @@
-// Structure and ice-result routines that are built in their own issues. Until then a
-// section with a special bridge or culvert ends its job with a message; the ice results
-// add nothing.
+// Structure routines that are built in their own issues. Until then a section with a
+// special bridge or culvert ends its job with a message.
 #include "profile/control/blocks.h"
 #include "profile/hydraulics/bweir.h"
 #include "profile/hydraulics/cweir.h"
 #include "profile/hydraulics/hydutil.h"
-#include "profile/hydraulics/icethk.h"
 
 namespace korw {
 
@@ -18,7 +16,5 @@ void CWEIR(KorwState& st, float) {
   hnotyet(st, "SPECIAL CULVERT (SC)");
   st.ctlflg.IEND = 9999;
 }
-
-void ICETHK(KorwState&) {}
 
 }  // namespace korw

@@ -1,5 +1,5 @@
-// Routines of the section assembly whose full methods come with later work on the structures
-// and the channel improvement. Until then a deck that needs them ends its job with a message
+// Routines of the section assembly whose full methods come with later work on the
+// structures. Until then a deck that needs them ends its job with a message
 // naming the record; ADDX4 is complete here.
 #include <algorithm>
 
@@ -8,21 +8,15 @@
 #include "profile/hydraulics/addx4.h"
 #include "profile/hydraulics/blflo.h"
 #include "profile/hydraulics/btcard.h"
-#include "profile/hydraulics/cicard.h"
-#include "profile/hydraulics/improv.h"
 #include "profile/hydraulics/sculv.h"
 
 namespace korw {
 
 void BLFLO(KorwState& st, int32_t) { NOTYET(st, "SB RECORD: SPECIAL BRIDGE COMPUTATION"); }
 
-void CICARD(KorwState& st) { NOTYET(st, "CI RECORD: CHANNEL IMPROVEMENT"); }
-
 void BTCARD(KorwState& st) { NOTYET(st, "BT RECORD: BRIDGE ROAD PROFILE"); }
 
 void SCULV(KorwState& st) { NOTYET(st, "SC RECORD: SPECIAL CULVERT"); }
-
-void IMPROV(KorwState& st, float, float) { NOTYET(st, "CI RECORD: CHANNEL IMPROVEMENT"); }
 
 void ADDX4(KorwState& st) {
   auto& x = st.xsect;

@@ -99,6 +99,9 @@ void SAVFIL(KorwState& st, float Q, float S, float OLOSS, float CUMPRV, float ST
   v[60] = f.QCHP;
   v[62] = static_cast<float>(st.wsvals.IHLEQU);
   v[63] = x.TELMX;
+  v[64] = st.citab.VEXR;
+  v[65] = st.citab.VEXT;
+  for (int k = 1; k <= 13; ++k) v[69 + k] = st.icedat.IRES[k];
   float cum = st.ctlflg.IDIR == 0 ? STRTDS + r.CUMDS : STRTDS + CUMLEN - r.CUMDS;
   if (RMILSW) cum /= metric ? 1000.0f : 5280.0f;
   v[66] = cum;

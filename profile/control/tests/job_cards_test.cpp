@@ -195,7 +195,7 @@ TEST_F(Readers, JSAssumedDischargesHeldToTheLocationTable) {
   EXPECT_FLOAT_EQ(s.prfctl.SPL[3].QA, 30.0f);
   EXPECT_EQ(count_containing(lst(), " JS    **********ASSUMED DISCHARGES FOR SPLIT FLOW**********"), 1);
   for (int r = 0; r < 12; ++r) JSCARD(s, img(card("JS", std::vector<std::string>(10, "5"))));
-  EXPECT_EQ(s.prfctl.NJS, kMaxPts);
+  EXPECT_EQ(s.prfctl.NJS, kMaxSpl);  // values past location 100 are not kept
 }
 
 TEST_F(Readers, Z3CurveKinds) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "deckrun.h"
 #include "hydfix.h"
 #include "profile/control/intsec.h"
 #include "profile/hydraulics/dc.h"
@@ -14,16 +15,7 @@
 using namespace korw;
 using namespace hydfix;
 
-namespace {
-
-std::string listing(KorwState& st) {
-  st.units.rewind(st.unitbl.IPRT);
-  std::string all, line;
-  while (st.units.read_record(st.unitbl.IPRT, line) == 0) all += line + "\n";
-  return all;
-}
-
-}  // namespace
+using deckrun::listing;
 
 // A search that runs out of trials hands on no critical water surface: the section goes on
 // with its best trial, the switch stays clear and no further search is made.
