@@ -51,7 +51,9 @@ struct Deck {
     t = b = 1.0e9f;
     if (st.size() < 2) return;
     t = b = 1.0e8f;
-    for (size_t k = 1; k < st.size(); ++k) {
+    // The last interval holding the station: where points share a station, the later
+    // point's values.
+    for (size_t k = st.size() - 1; k >= 1; --k) {
       if (s < st[k - 1] || s > st[k]) continue;
       const float d = st[k] - st[k - 1];
       if (!(d > 0.0f)) {  // equal stations: the later point's values

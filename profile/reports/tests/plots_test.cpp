@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,7 +68,7 @@ TEST(PlotSteps, Scales) {
 
 // A plot state: listing, TAPE92 and TAPE93 on scratch units.
 class Plot : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { fresh(); }
   void fresh() {
     ps = std::make_unique<KorwState>();
@@ -235,7 +236,7 @@ struct Sec {
 };
 
 class ProfilePlot : public Plot {
- protected:
+ public:
   void run(const std::vector<Sec>& secs) {
     KorwState& s = *ps;
     int k = 0;
@@ -378,6 +379,145 @@ TEST_F(ProfilePlot, MissingRecordEndsTheRun) {
   const std::vector<std::string> got = lines(s.unitbl.IPRT);
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back(), "    UNEXPECTED END OF FILE IN SUBROUTINE  PROF");
+}
+
+
+// ---------------------------------------------------------------------------------------
+// Small fixtures that once divided 0 by 0, overflowed an integer, lost a record or never
+// ended; each ends at once.
+
+bool hasnan(const std::vector<std::string>& l) {
+  for (const std::string& x : l)
+    if (x.find("nan") != std::string::npos || x.find("NaN") != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(ProfilePlot, MendedFaults) {
+  struct C {
+    const char* what;
+    std::function<void(ProfilePlot&, KorwState&)> check;
+  };
+  auto sect = [](ProfilePlot& t, KorwState& s, const std::vector<std::pair<float, float>>& g) {
+    t.section(g, 3, 4);
+    s.secid.ISECN = 1;
+    s.xsect.IPLOTS = 1;
+    s.trialv.WSEL = 96;
+    s.trialv.EG = 96.5f;
+    s.wsvals.CRIWS = 93;
+    s.bridge.ELLC = s.bridge.ELTRD = 9999999.0f;
+  };
+  const C cases[] = {
+      {"first point off the grid: lines before it take the point's own values",
+       [&](ProfilePlot& t, KorwState& s) {
+         // 300 feet over 60 lines: Z 5, the first line at 5
+         sect(t, s, {{8, 100}, {108, 95}, {158, 90}, {208, 95}, {308, 99}});
+         PLOTXS(s);
+         const auto l = t.lines(s.unitbl.IT92);
+         ASSERT_GT(l.size(), 14u);
+         EXPECT_EQ(l[13], "      5. " + mk(111, {{101, 'X'}}));
+         EXPECT_EQ(l[14], "  2  10. " + mk(111, {{101, 'X'}}));
+       }},
+      {"zero span: 60 lines asked for, one line a point",
+       [&](ProfilePlot& t, KorwState& s) {
+         sect(t, s, {{50, 100}, {50, 95}, {50, 100}});
+         PLOTXS(s);
+         const auto l = t.lines(s.unitbl.IT92);
+         EXPECT_FLOAT_EQ(s.pltscl.XWT, 60.0f);
+         EXPECT_FALSE(hasnan(l));
+         EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& x) {
+                     return x.size() > 8 && x.substr(4, 4) == " 50.";
+                   }),
+                   3);
+       }},
+      {"equal road stations: the later point's values; the road block is not moved",
+       [&](ProfilePlot& t, KorwState& s) {
+         sect(t, s, {{0, 100}, {20, 95}, {30, 90}, {40, 95}, {60, 99}});
+         BRIDGE& b = s.bridge;
+         b.NRD = 5;
+         const float st[] = {20, 20, 20, 40, 40}, top[] = {10099, 99, 99, 99, 10099},
+                     low[] = {97, 97, 96, 97, 97};
+         for (int i = 0; i < 5; ++i) {
+           b.RDST[i + 1] = st[i];
+           b.RDEL[i + 1] = top[i];
+           b.XLCEL[i + 1] = low[i];
+         }
+         s.pltscl.XSECH = 10;
+         PLOTXS(s);
+         const auto l = t.lines(s.unitbl.IT92);
+         EXPECT_FALSE(hasnan(l));
+         EXPECT_FLOAT_EQ(b.RDST[1], 20.0f);
+         // at station 20 the deck of the later point: low chord 96 -> 61, road 99 -> 91
+         const auto at20 = std::find_if(l.begin(), l.end(), [](const std::string& x) {
+           return x.rfind("  3  20.", 0) == 0;
+         });
+         ASSERT_NE(at20, l.end());
+         EXPECT_EQ(*at20, "  3  20. " + mk(111, {{51, 'X'}, {61, 'B'}, {66, 'E'}, {91, 'T'}}, true));
+         EXPECT_EQ(*(at20 - 1), "     10. " + mk(111, {{76, 'X'}}));
+       }},
+      {"critical water surface not computed, a tiny XSECV: no C and no overflow",
+       [&](ProfilePlot& t, KorwState& s) {
+         sect(t, s, {{0, 100}, {20, 95}, {30, 90}, {40, 95}, {60, 99}});
+         s.wsvals.CRIWS = 999999.0f;
+         s.pltscl.XSECV = 0.00011f;
+         s.xsect.EL[4] = -1.0e9f;
+         PLOTXS(s);
+         const auto l = t.lines(s.unitbl.IT92);
+         EXPECT_FALSE(hasnan(l));
+         for (const std::string& x : l) EXPECT_EQ(x.find("POINT-C"), std::string::npos);
+         EXPECT_TRUE(std::find(l.begin(), l.end(),
+                               " 8560 XSEC POINT-X      EL,ST-******************") != l.end() ||
+                     std::count_if(l.begin(), l.end(), [](const std::string& x) {
+                       return x.rfind(" 8560 XSEC POINT-X", 0) == 0;
+                     }) >= 2);
+       }},
+      {"J2 XSECH 0.0002 near station 5000: too many lines, the computed step is used",
+       [&](ProfilePlot& t, KorwState& s) {
+         sect(t, s, {{5000, 100}, {5020, 95}, {5030, 90}, {5040, 95}, {5060, 99}});
+         s.pltscl.XSECH = 0.0002f;
+         PLOTXS(s);
+         const auto l = t.lines(s.unitbl.IT92);
+         ASSERT_GT(l.size(), 2u);
+         EXPECT_EQ(l[1], " J2 XSECH=    0.0002 NEEDS MORE THAN  600. LINES, STEP    1.0000 USED");
+         EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& x) {
+                     return x.size() > 9 && x[7] == '.' && x[8] == ' ';
+                   }),
+                   61);
+       }},
+      {"PRFVS 0.5: the first label is a multiple of 0.5 at or below the lowest invert",
+       [&](ProfilePlot& t, KorwState& s) {
+         s.pltscl.PRFVS = 0.5f;
+         t.run(t.five());
+         const auto l = t.lines(s.unitbl.IPRT);
+         ASSERT_GT(l.size(), 10u);
+         EXPECT_EQ(l[9].substr(0, 17), " ELEVATION    90.");
+       }},
+      {"PRFVS 1.0E-20: whole steps from 1 up, the plot ends",
+       [&](ProfilePlot& t, KorwState& s) {
+         s.pltscl.PRFVS = 1.0e-20f;
+         t.run(t.five());
+         const auto l = t.lines(s.unitbl.IPRT);
+         EXPECT_FALSE(hasnan(l));
+         EXPECT_LT(l.size(), 200u);
+       }},
+      {"a section at or below datum mid-profile does not end the plot",
+       [&](ProfilePlot& t, KorwState& s) {
+         std::vector<Sec> secs = t.five();
+         secs[2].i = -10;
+         secs[2].w = -5;
+         secs[2].e = -4.9f;
+         t.run(secs);
+         const auto l = t.lines(s.unitbl.IPRT);
+         int records = 0;
+         for (const std::string& x : l)
+           if (x.size() > 10 && x[7] == '.' && x[9] != ' ') ++records;
+         EXPECT_EQ(records, 5);
+       }},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    c.check(*this, *ps);
+  }
 }
 
 }  // namespace
