@@ -217,6 +217,31 @@ TEST_F(SectionPlot, ComputedScalesMetric) {
   EXPECT_EQ(got[73], "  6  60. " + mk(111, {{91, 'X'}}));
 }
 
+// A plot option above 1.0001 plots the final trial's wetted range: from the last point at or
+// left of the left water edge to the first at or right of the right one (20 to 40 here); the
+// trace shows the scales before and after PLSCAL.
+TEST_F(SectionPlot, WettedRangeAndTrace) {
+  KorwState& s = *ps;
+  s.xsect.IPLOTS = 2;
+  s.subwrk.SSTA = 25;
+  s.subwrk.ENDST = 35;
+  s.prtctl.KTRACE = 1;
+  PLOTXS(s);
+  const std::vector<std::string> l = lines(s.unitbl.IPRT);
+  const std::string head = " PLOTXS : 1011 --- XMIN,ELMIN,XMAX,YMAX,XWT,YWT,X,Y,Z,TEM";
+  const auto at = std::find(l.begin(), l.end(), head);
+  ASSERT_NE(at, l.end());
+  EXPECT_EQ(*(at + 1), "      20.000      90.000      40.000      95.000      60.000     111.000"
+                       "      90.000       0.500       0.500      20.000");
+  EXPECT_NE(std::find(l.begin(), l.end(), " PLOTXS : 1010 --- XMIN,ELMIN,XMAX,YMAX,XWT,YWT,X,Y,Z,TEM"), l.end());
+  EXPECT_NE(std::find(l.begin(), l.end(), " PLOTXS : 1012 --- XMIN,ELMIN,XMAX,YMAX,XWT,YWT,X,Y,Z,TEM"), l.end());
+  // points 3 to 5 only; E at 96.5 and the road at 99 lie past column 111 of this scale
+  std::string pts;
+  for (const std::string& x : lines(s.unitbl.IT92))
+    if (x.size() > 3 && x[2] != ' ' && x[1] == ' ' && x[0] == ' ') pts += x.substr(0, 8) + "|";
+  EXPECT_EQ(pts, "  3  20.|  4  30.|  5  40.|");
+}
+
 // Without a plot option the section still leaves its plot-point record.
 TEST_F(SectionPlot, NoPlotOptionKeepsThePoint) {
   KorwState& s = *ps;
@@ -312,6 +337,7 @@ TEST_F(ProfilePlot, FiveSectionsByHand) {
   }
   want.push_back(pline(5, 450, {{46, 'I'}, {51, 'C'}, {71, 'E'}, {81, 'L'}, {86, 'R'}, {96, 'M'}}));
   EXPECT_EQ(lines(s.unitbl.IPRT), want);
+  EXPECT_EQ(s.page.LINES, 100) << "the next counted block starts a page";
 
   // The next profile plots its own five sections only.
   s.units.rewind(s.unitbl.IPRT);
