@@ -116,7 +116,8 @@ void XSPLOT(KorwState& st, float X, float Y, float Z, float TEM, float WSEL, flo
   const int ncol = std::clamp(static_cast<int>(width) - 9, 1, 111);
   const int len = ncol + 10;  // the line: the grid and, at its end, "BANK"
   const int npt = std::clamp(NUMST, 1, kMaxPts);
-  const int first = std::clamp(st.pltscl.IFPLT, std::min(2, npt), std::max(npt - 1, 1));
+  const int lo = std::min(2, npt);
+  const int first = std::clamp(st.pltscl.IFPLT, lo, std::max(npt - 1, lo));
   const int last = std::clamp(LPLT, first, std::max(npt - 1, first));
 
   // Bridge deck, on a copy of the road points.

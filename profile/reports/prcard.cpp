@@ -149,7 +149,8 @@ bool nonzero(const std::array<float, 11>& v, std::initializer_list<int> ks) {
 
 void PRCARD(KorwState& st) {
   const CARDIM& c = st.cardim;
-  const int nrec = std::clamp(c.NSREC, 0, static_cast<int>(c.SRID.size()) - 1);
+  const int held = static_cast<int>(std::min(c.SRID.size(), c.SRVAL.size())) - 1;
+  const int nrec = std::clamp(c.NSREC, 0, std::max(held, 0));
   auto each = [&](std::initializer_list<const char*> ids, auto&& fn) {
     for (int r = 1; r <= nrec; ++r)
       for (const char* id : ids)
