@@ -330,7 +330,7 @@ TEST_F(CardDeck, WrittenSectionsRunAgainAlike) {
     run("again.dat", "again");
     const std::vector<std::string> a = blocks(slurp(dir + "/neg.lst")),
                                    b = blocks(slurp(dir + "/again.lst"));
-    EXPECT_EQ(a.size(), 28u);
+    EXPECT_EQ(a.size(), 28u);  // seven sections
     EXPECT_EQ(a, b);
     // IBW positive on the deck itself: the same results file, and no TAPE16
     deck(src, "", "pos.dat");
