@@ -16,6 +16,7 @@
 #include "profile/reports/pagehd.h"
 #include "profile/reports/plotxs.h"
 #include "profile/reports/profpl.h"
+#include "profile/reports/savsec.h"
 
 namespace korw {
 namespace {
@@ -374,6 +375,24 @@ TEST_F(ProfilePlot, RescaleDrawsItsRecord) {
   const std::string rec3 = pline(3, 200, {{16, 'I'}, {19, 'C'}, {34, 'L'}, {36, 'R'}, {41, 'M'}, {61, 'E'}});
   EXPECT_EQ(std::count(got.begin(), got.end(), rec3), 1);
   EXPECT_EQ(std::find(got.begin(), got.end(), rec3) - got.begin(), 24 + 13 + 9);
+}
+
+// The first section of a profile stands at distance 0 whatever channel length its X1 gives:
+// its reach length (code 39) is 0 and its distance (code 66) the starting distance.
+TEST_F(ProfilePlot, FirstSectionAtDistanceZero) {
+  KorwState& s = *ps;
+  const float xlch[] = {250, 100, 50};
+  const float want39[] = {0, 100, 50}, want66[] = {1000, 1100, 1150};
+  for (int k = 0; k < 3; ++k) {
+    s.secid.ISECN = k + 1;
+    s.reachl.XLCH = xlch[k];
+    PLOTXS(s);
+    Arr1<float, kNvar> v{};
+    SAVFIL(s, 1000, 0.001f, 0, s.reachl.CUMPRV, 1000, 0, false, v);
+    EXPECT_FLOAT_EQ(v[39], want39[k]) << k;
+    EXPECT_FLOAT_EQ(v[66], want66[k]) << k;
+    s.reachl.CUMPRV = s.reachl.CUMDS;
+  }
 }
 
 // Fewer than five sections, or PRFVS negative: no plot, and TAPE93 is rewound.
