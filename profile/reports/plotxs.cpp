@@ -19,8 +19,8 @@ namespace {
 
 // The step sequence 1, 2, 5 x 10^k, decades 10^-2 to 10^7.
 constexpr std::array<float, 30> kSteps = {
-    0.01f, 0.02f, 0.05f, 0.1f,  0.2f,  0.5f,  1.0f,  2.0f,  5.0f,  10.0f,
-    20.0f, 50.0f, 1.0e2f, 2.0e2f, 5.0e2f, 1.0e3f, 2.0e3f, 5.0e3f, 1.0e4f, 2.0e4f,
+    0.01f,  0.02f,  0.05f,  0.1f,   0.2f,   0.5f,   1.0f,   2.0f,   5.0f,   10.0f,
+    20.0f,  50.0f,  1.0e2f, 2.0e2f, 5.0e2f, 1.0e3f, 2.0e3f, 5.0e3f, 1.0e4f, 2.0e4f,
     5.0e4f, 1.0e5f, 2.0e5f, 5.0e5f, 1.0e6f, 2.0e6f, 5.0e6f, 1.0e7f, 2.0e7f, 5.0e7f};
 constexpr int kLastStep = static_cast<int>(kSteps.size()) - 1;
 
@@ -261,8 +261,8 @@ void PLOTXS(KorwState& st) {
 
   // The plot-point record, each value held to its field.
   {
-    const float v[9] = {x.TELMX, x.RBEL, x.XLBEL, CRIWS, x.ELMIN, WSEL, EG, st.secid.SECNO,
-                        r.CUMDS};
+    const float v[9] = {x.TELMX, x.RBEL, x.XLBEL,        CRIWS,  x.ELMIN,
+                        WSEL,    EG,     st.secid.SECNO, r.CUMDS};
     kor::Items it;
     for (float a : v) it.add(std::clamp(a, -9999999.0f, 99999999.0f));
     const int32_t u93 = st.cardim.IU93 > 0 ? st.cardim.IU93 : st.unitbl.IT93;
@@ -327,12 +327,13 @@ void PLOTXS(KorwState& st) {
       Z = p.XSECH;
   }
   if (st.unitbl.IARCH <= 0) {
-    if (steepz)
-      st.units.writev(u92, "(/,' J2 XSECH=',F10.4,' NEEDS MORE THAN',F6.0,' LINES, STEP',F10.4,"
-                           "' USED')",
-                      p.XSECH, 10.0f * XWT, Z);
     XSPLOT(st, X, Y, Z, TEM, WSEL, st.secid.SECNO, st.secid.NUMST, EG, CRIWS, Q, p.LPLT, width,
            u92);
+    if (steepz)
+      st.units.writev(u92,
+                      "(/,' J2 XSECH=',F10.4,' NEEDS MORE THAN',F6.0,' LINES, STEP',F10.4,"
+                      "' USED')",
+                      p.XSECH, 10.0f * XWT, Z);
   }
   trace(1012);
 }

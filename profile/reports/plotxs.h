@@ -27,7 +27,6 @@ int32_t PLCOL(float v, float X, float Y);
 
 // Draws the plotted ground points IFPLT..LPLT of the section (PLTSCL) to `unit`.
 void XSPLOT(KorwState& st, float X, float Y, float Z, float TEM, float WSEL, float SECNO,
-            int32_t NUMST, float EG, float CRIWS, float Q, int32_t LPLT, float width,
-            int32_t unit);
+            int32_t NUMST, float EG, float CRIWS, float Q, int32_t LPLT, float width, int32_t unit);
 
 }  // namespace korw

@@ -45,8 +45,7 @@ std::string fitfield(float v, int w) {
 
 // Writes one record through `fmt` (the id first when `id` is given) and mends every field
 // the engine filled with asterisks.
-void putrec(KorwState& st, std::string_view fmt, std::string_view id,
-            const std::vector<Fld>& f) {
+void putrec(KorwState& st, std::string_view fmt, std::string_view id, const std::vector<Fld>& f) {
   kor::Items it;
   if (!id.empty()) it.add(id);
   for (const Fld& x : f) {
@@ -78,8 +77,8 @@ std::vector<Fld> saved(const std::array<float, 11>& v) {
 
 // A table written as the flat list count, value 1, station 1, ..., closing 0.0, ten values a
 // record: the first record under `first` (the count as I6), the others under `cont`.
-void table(KorwState& st, std::string_view first, std::string_view cont, std::string_view id,
-           int n, const float* val, const float* sta) {
+void table(KorwState& st, std::string_view first, std::string_view cont, std::string_view id, int n,
+           const float* val, const float* sta) {
   std::vector<float> flat;
   flat.push_back(static_cast<float>(n));
   for (int i = 1; i <= n; ++i) {
@@ -129,12 +128,9 @@ void x1rec(KorwState& st, float XLOBL, float XLOBR, float XLCH) {
       if ((f1 >= 0.0f && f1 <= 999999.0f) || (f1 < 0.0f && f1 >= -99999.0f) || s > 40) break;
     }
   }
-  std::vector<Fld> f = {{1, f1, form == 3},
-                        {2, static_cast<float>(st.secid.NUMST - 2), true},
-                        {3, x.STCHL},
-                        {4, x.STCHR},
-                        {5, XLOBL},
-                        {6, XLOBR},
+  std::vector<Fld> f = {{1, f1, form == 3}, {2, static_cast<float>(st.secid.NUMST - 2), true},
+                        {3, x.STCHL},       {4, x.STCHR},
+                        {5, XLOBL},         {6, XLOBR},
                         {7, XLCH}};
   putrec(st, kX1[form], "", f);
 }
@@ -154,7 +150,8 @@ void PRCARD(KorwState& st) {
   auto each = [&](std::initializer_list<const char*> ids, auto&& fn) {
     for (int r = 1; r <= nrec; ++r)
       for (const char* id : ids)
-        if (c.SRID[static_cast<size_t>(r)] == id) fn(c.SRID[static_cast<size_t>(r)], c.SRVAL[static_cast<size_t>(r)]);
+        if (c.SRID[static_cast<size_t>(r)] == id)
+          fn(c.SRID[static_cast<size_t>(r)], c.SRVAL[static_cast<size_t>(r)]);
   };
   // NV records as saved; a continuation's first field is an elevation.
   auto nvrecs = [&] {
@@ -186,7 +183,11 @@ void PRCARD(KorwState& st) {
     else
       ncsaved();
     putrec(st, "('NH     3',3(F8.5,F8.1))", "",
-           {{2, nv.VALN[1]}, {3, nv.STN[1]}, {4, nv.VALN[2]}, {5, nv.STN[2]}, {6, nv.VALN[3]},
+           {{2, nv.VALN[1]},
+            {3, nv.STN[1]},
+            {4, nv.VALN[2]},
+            {5, nv.STN[2]},
+            {6, nv.VALN[3]},
             {7, nv.STN[3]}});
   } else if (ci.CNCH > 0.0f) {
     ncrec(st);
@@ -199,8 +200,8 @@ void PRCARD(KorwState& st) {
       table(st, "(A2,I6,4(F8.5,F8.1),F8.5)", "(A2,F6.1,4(F8.5,F8.1),F8.5)", "NH", nnh,
             nv.VALN.data(), nv.STN.data());
     else if (nkh > 0)
-      table(st, "(A2,I6,4(F8.5,F8.1),F8.5)", "(A2,F6.1,4(F8.5,F8.1),F8.5)", "KH", nkh,
-            nv.KS.data(), nv.STK.data());
+      table(st, "(A2,I6,4(F8.5,F8.1),F8.5)", "(A2,F6.1,4(F8.5,F8.1),F8.5)", "KH", nkh, nv.KS.data(),
+            nv.STK.data());
     else
       nvrecs();
   }
@@ -234,8 +235,7 @@ void PRCARD(KorwState& st) {
         putrec(st, "('X2',F6.0,F8.2,F8.0,3(F8.2),8X,F8.3,8X,F8.3)", "",
                saved(v, {1, 2, 3, 4, 5, 6, 8, 10}));
     } else if (id == "X3") {
-      if (nonzero(v, {1, 8, 9, 10}))
-        putrec(st, "('X3',F6.0,48X,2(F8.2))", "", saved(v, {1, 8, 9}));
+      if (nonzero(v, {1, 8, 9, 10})) putrec(st, "('X3',F6.0,48X,2(F8.2))", "", saved(v, {1, 8, 9}));
     } else {
       putrec(st, "('X5',F6.2,9(F8.2))", "", saved(v));
     }

@@ -43,8 +43,8 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
     st.units.write_record(lst, "1");
     st.units.writev(lst, "(' PROFILE FOR STREAM',2X,A24,/,/)", ttl);
     st.units.writev(lst,
-                   "(/,' PLOTTED POINTS (BY PRIORITY) E-ENERGY,','W-WATER SURFACE,','I-INVERT,',"
-                   "'C-CRITICAL W.S.,','L-LEFT BANK,','R-RIGHT BANK,','M-LOWER END STA',/,/)");
+                    "(/,' PLOTTED POINTS (BY PRIORITY) E-ENERGY,','W-WATER SURFACE,','I-INVERT,',"
+                    "'C-CRITICAL W.S.,','L-LEFT BANK,','R-RIGHT BANK,','M-LOWER END STA',/,/)");
     kor::Items it;
     for (int k = 0; k <= 10; ++k) it.add(X + static_cast<float>(k) * Y);
     st.units.write(lst, "(/,' ELEVATION',F7.0,10F10.0,/)", it);

@@ -105,8 +105,18 @@ TEST_F(Cards, SectionWithEveryKind) {
     b.RDEL[i + 1] = re[i];
     b.XLCEL[i + 1] = rl[i];
   }
-  ground({{0, 95.25f}, {10, 100000}, {20, 95}, {30, 90}, {40, 91}, {50, 10000}, {60, 92},
-          {70, 93}, {80, 94}, {90, 95}, {100, 96.5f}, {110, 97}});
+  ground({{0, 95.25f},
+          {10, 100000},
+          {20, 95},
+          {30, 90},
+          {40, 91},
+          {50, 10000},
+          {60, 92},
+          {70, 93},
+          {80, 94},
+          {90, 95},
+          {100, 96.5f},
+          {110, 97}});
   const std::vector<std::string> want = {
       "IC  1.50    2.00    3.00 0.90000 0.01000 0.02000 0.03000 0.04000 0.05000 0.06000",
       "NC0.0600 0.05000 0.03500 0.10000 0.30000",
@@ -136,10 +146,11 @@ TEST_F(Cards, SectionNumberField) {
   struct C {
     float secno;
     const char* f1;
-  } cases[] = {{12.5f, "12.500"},  {250, "250.00"},     {-50, "-50.00"},   {1234, "1234.0"},
-               {12345, " 12345"},  {123456, "123456"}, {-1234, " -1234"}, {0, "     0"},
-               {1234567, "123457"}, {99.9996f, "100.00"}, {-99.996f, "-100.0"},
-               {999999.6f, "100000"}, {1000, "1000.0"}, {-12345, "-12345"}, {-123456, "-12346"}};
+  } cases[] = {{12.5f, "12.500"},    {250, "250.00"},      {-50, "-50.00"},
+               {1234, "1234.0"},     {12345, " 12345"},    {123456, "123456"},
+               {-1234, " -1234"},    {0, "     0"},        {1234567, "123457"},
+               {99.9996f, "100.00"}, {-99.996f, "-100.0"}, {999999.6f, "100000"},
+               {1000, "1000.0"},     {-12345, "-12345"},   {-123456, "-12346"}};
   for (const C& c : cases) {
     SCOPED_TRACE(c.secno);
     fresh();
@@ -161,25 +172,48 @@ TEST_F(Cards, FieldsThatOverflow) {
     size_t col, len;
     const char* want;
   } cases[] = {
-      {"NH continuation station", [](Cards&, KorwState& s) {
+      {"NH continuation station",
+       [](Cards&, KorwState& s) {
          s.ntable.NNH = 5;
-         for (int i = 1; i <= 5; ++i) { s.nvals.VALN[i] = 0.05f; s.nvals.STN[i] = 1234.56f * i; }
-       }, "NH", 1, 2, 6, "6172.8"},
-      {"NH continuation station of six digits", [](Cards&, KorwState& s) {
+         for (int i = 1; i <= 5; ++i) {
+           s.nvals.VALN[i] = 0.05f;
+           s.nvals.STN[i] = 1234.56f * i;
+         }
+       },
+       "NH", 1, 2, 6, "6172.8"},
+      {"NH continuation station of six digits",
+       [](Cards&, KorwState& s) {
          s.ntable.NNH = 5;
-         for (int i = 1; i <= 5; ++i) { s.nvals.VALN[i] = 0.05f; s.nvals.STN[i] = 123456.7f; }
-       }, "NH", 1, 2, 6, "123457"},
-      {"NV continuation elevation", [](Cards& t, KorwState&) {
+         for (int i = 1; i <= 5; ++i) {
+           s.nvals.VALN[i] = 0.05f;
+           s.nvals.STN[i] = 123456.7f;
+         }
+       },
+       "NH", 1, 2, 6, "123457"},
+      {"NV continuation elevation",
+       [](Cards& t, KorwState&) {
          t.save("NV", {5, 0.04f, 95, 0.038f, 97, 0.036f, 99, 0.035f, 100.5f, 0.034f});
          t.save("NV", {100.25f});
-       }, "NV", 1, 2, 6, "100.25"},
-      {"RC continuation elevation", [](Cards&, KorwState& s) {
+       },
+       "NV", 1, 2, 6, "100.25"},
+      {"RC continuation elevation",
+       [](Cards&, KorwState& s) {
          s.rating.NRCP = 5;
-         for (int i = 1; i <= 5; ++i) { s.rating.QRC[i] = 100.0f * i; s.rating.ELRC[i] = 1000.5f; }
-       }, "RC", 1, 2, 6, "1000.5"},
-      {"X2 discharge of 100000", [](Cards& t, KorwState&) { t.save("X2", {100000, 1}); },
+         for (int i = 1; i <= 5; ++i) {
+           s.rating.QRC[i] = 100.0f * i;
+           s.rating.ELRC[i] = 1000.5f;
+         }
+       },
+       "RC", 1, 2, 6, "1000.5"},
+      {"X2 discharge of 100000",
+       [](Cards& t, KorwState&) {
+         t.save("X2", {100000, 1});
+       },
        "X2", 0, 2, 6, "100000"},
-      {"a value beyond every fixed form", [](Cards& t, KorwState&) { t.save("X5", {1, 1.0e12f}); },
+      {"a value beyond every fixed form",
+       [](Cards& t, KorwState&) {
+         t.save("X5", {1, 1.0e12f});
+       },
        "X5", 0, 8, 8, ".100E+13"},
   };
   for (const C& c : cases) {
@@ -219,22 +253,25 @@ TEST_F(Cards, RoughnessPaths) {
          t.save("NC", {});
          t.save("NC", {});
          t.save("NV", {2, 0.04f, 95, 0.03f, 99});
-       }, "NC NC NH "},
-      {"improvement band with a new n: one NC", [](Cards& t, KorwState& s) {
+       },
+       "NC NC NH "},
+      {"improvement band with a new n: one NC",
+       [](Cards& t, KorwState& s) {
          s.citab.CHNIM = 10;
          s.citab.ICHIMP = 1;
          s.citab.CNCH = 0.025f;
          t.save("NC", {});
          t.save("NC", {});
-       }, "NC NH "},
-      {"new n alone: one NC and the NV records", [](Cards& t, KorwState& s) {
+       },
+       "NC NH "},
+      {"new n alone: one NC and the NV records",
+       [](Cards& t, KorwState& s) {
          s.citab.CNCH = 0.025f;
          s.ntable.NNH = 3;
          t.save("NV", {2, 0.04f, 95, 0.03f, 99});
-       }, "NC NV "},
-      {"KH table", [](Cards&, KorwState& s) {
-         s.ntable.NKH = 3;
-       }, "KH "},
+       },
+       "NC NV "},
+      {"KH table", [](Cards&, KorwState& s) { s.ntable.NKH = 3; }, "KH "},
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.what);

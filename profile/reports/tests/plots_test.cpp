@@ -26,8 +26,8 @@ TEST(PlotSteps, StepSequence) {
     float v, want;
     int idx;
     float dec0;
-  } cases[] = {{0.3f, 0.5f, 3, 0.1f},  {0.01f, 0.01f, 1, 0.01f}, {7.0f, 10.0f, 1, 10.0f},
-               {0.0f, 0.01f, 1, 0.01f}, {2.0f, 2.0f, 2, 1.0f},   {5.0e7f, 5.0e7f, 3, 1.0e7f},
+  } cases[] = {{0.3f, 0.5f, 3, 0.1f},       {0.01f, 0.01f, 1, 0.01f}, {7.0f, 10.0f, 1, 10.0f},
+               {0.0f, 0.01f, 1, 0.01f},     {2.0f, 2.0f, 2, 1.0f},    {5.0e7f, 5.0e7f, 3, 1.0e7f},
                {6.0e7f, 5.0e7f, 3, 1.0e7f}, {NAN, 5.0e7f, 3, 1.0e7f}};
   for (const C& c : cases) {
     SCOPED_TRACE(c.v);
@@ -77,7 +77,8 @@ class Plot : public ::testing::Test {
     setenv("SOURCE_DATE_EPOCH", "1766750400", 1);
     kor::OpenSpec sp;
     sp.status = kor::Status::Scratch;
-    for (int32_t u : {s.unitbl.IPRT, s.unitbl.IT92, s.unitbl.IT93}) ASSERT_EQ(s.units.open(u, sp), 0);
+    for (int32_t u : {s.unitbl.IPRT, s.unitbl.IT92, s.unitbl.IT93})
+      ASSERT_EQ(s.units.open(u, sp), 0);
     PAGEHD(s, 0, kPageInit, 0, 0, 0, s.unitbl.IPRT);
     s.recid.RUNTTL = "TEST STREAM";
     s.prfctl.ISPLIT = -1;
@@ -156,7 +157,10 @@ class SectionPlot : public Plot {
             ""};
   }
   std::vector<std::string> tail() {
-    return {"", " NRD=       0 ELLC=       97.00 ELTRD=       99.00", "", "   EL(I),STA(I)",
+    return {"",
+            " NRD=       0 ELLC=       97.00 ELTRD=       99.00",
+            "",
+            "   EL(I),STA(I)",
             "      100.00        0.00       95.00       20.00       90.00       30.00       95.00"
             "       40.00       99.00       60.00",
             "      149.00       60.00"};
@@ -170,10 +174,10 @@ TEST_F(SectionPlot, GivenScalesLineByLine) {
   s.pltscl.XSECV = 0.9f;
   s.pltscl.XSECH = 10;
   PLOTXS(s);
-  std::vector<std::string> want =
-      head(" ELEV   90.0      90.9      91.8      92.7      93.6      94.5      95.4      96.3"
-           "      97.2      98.1      99.0",
-           "STA-FEET");
+  std::vector<std::string> want = head(
+      " ELEV   90.0      90.9      91.8      92.7      93.6      94.5      95.4      96.3"
+      "      97.2      98.1      99.0",
+      "STA-FEET");
   // C 93 -> 34, E 96.5 -> 73, W 96 -> 68, T 99 -> 101, B 97 -> 79; ground 95 -> 57,
   // 90 -> 1, 99 -> 101, 97.5 and 97 (between points) -> 84 and 79
   const std::vector<std::string> body = {
@@ -213,8 +217,11 @@ TEST_F(SectionPlot, ComputedScalesMetric) {
   EXPECT_EQ(got[13], "  2   0. " + mk(111, {{101, 'X'}}));
   EXPECT_EQ(got[14], "      1. " + mk(111, {{99, 'X'}}));
   EXPECT_EQ(got[18], "      5. " + mk(111, {{89, 'X'}, {91, 'T'}}));
-  EXPECT_EQ(got[33], "  3  20. " + mk(111, {{51, 'X'}, {61, 'W'}, {66, 'E'}, {71, 'B'}, {91, 'T'}}, true));
-  EXPECT_EQ(got[43], "  4  30. " + mk(111, {{1, 'X'}, {31, 'C'}, {61, 'W'}, {66, 'E'}, {71, 'B'}, {91, 'T'}}));
+  EXPECT_EQ(got[33],
+            "  3  20. " + mk(111, {{51, 'X'}, {61, 'W'}, {66, 'E'}, {71, 'B'}, {91, 'T'}}, true));
+  EXPECT_EQ(
+      got[43],
+      "  4  30. " + mk(111, {{1, 'X'}, {31, 'C'}, {61, 'W'}, {66, 'E'}, {71, 'B'}, {91, 'T'}}));
   EXPECT_EQ(got[73], "  6  60. " + mk(111, {{91, 'X'}}));
 }
 
@@ -232,10 +239,15 @@ TEST_F(SectionPlot, WettedRangeAndTrace) {
   const std::string head = " PLOTXS : 1011 --- XMIN,ELMIN,XMAX,YMAX,XWT,YWT,X,Y,Z,TEM";
   const auto at = std::find(l.begin(), l.end(), head);
   ASSERT_NE(at, l.end());
-  EXPECT_EQ(*(at + 1), "      20.000      90.000      40.000      95.000      60.000     111.000"
-                       "      90.000       0.500       0.500      20.000");
-  EXPECT_NE(std::find(l.begin(), l.end(), " PLOTXS : 1010 --- XMIN,ELMIN,XMAX,YMAX,XWT,YWT,X,Y,Z,TEM"), l.end());
-  EXPECT_NE(std::find(l.begin(), l.end(), " PLOTXS : 1012 --- XMIN,ELMIN,XMAX,YMAX,XWT,YWT,X,Y,Z,TEM"), l.end());
+  EXPECT_EQ(*(at + 1),
+            "      20.000      90.000      40.000      95.000      60.000     111.000"
+            "      90.000       0.500       0.500      20.000");
+  EXPECT_NE(
+      std::find(l.begin(), l.end(), " PLOTXS : 1010 --- XMIN,ELMIN,XMAX,YMAX,XWT,YWT,X,Y,Z,TEM"),
+      l.end());
+  EXPECT_NE(
+      std::find(l.begin(), l.end(), " PLOTXS : 1012 --- XMIN,ELMIN,XMAX,YMAX,XWT,YWT,X,Y,Z,TEM"),
+      l.end());
   // points 3 to 5 only; E at 96.5 and the road at 99 lie past column 111 of this scale
   std::string pts;
   for (const std::string& x : lines(s.unitbl.IT92))
@@ -290,10 +302,20 @@ class ProfilePlot : public Plot {
             {109, 107, 106, 100, 99, 104, 104.08f, 5, 150}};
   }
   std::vector<std::string> heading(const std::string& labels) {
-    return {"1", " PROFILE FOR STREAM  TEST STREAM", "", "", "",
+    return {"1",
+            " PROFILE FOR STREAM  TEST STREAM",
+            "",
+            "",
+            "",
             " PLOTTED POINTS (BY PRIORITY) E-ENERGY,W-WATER SURFACE,I-INVERT,C-CRITICAL W.S.,"
             "L-LEFT BANK,R-RIGHT BANK,M-LOWER END STA",
-            "", "", "", labels, "", "     SECNO   CUMDIS", ""};
+            "",
+            "",
+            "",
+            labels,
+            "",
+            "     SECNO   CUMDIS",
+            ""};
   }
 };
 
@@ -320,11 +342,17 @@ TEST_F(ProfilePlot, FiveSectionsByHand) {
   // throughout; no C toward the first section, whose critical depth was not computed
   want.push_back(pline(1, 0, {{1, 'I'}, {26, 'E'}, {36, 'L'}, {41, 'R'}, {51, 'M'}}));
   for (int j = 1; j <= 9; ++j)
-    want.push_back(pline(0, 10 * j, {{1 + j, 'I'}, {26 + j, 'E'}, {36 + j, 'L'}, {41 + j, 'R'}, {51 + j, 'M'}}));
+    want.push_back(pline(
+        0, 10 * j, {{1 + j, 'I'}, {26 + j, 'E'}, {36 + j, 'L'}, {41 + j, 'R'}, {51 + j, 'M'}}));
   for (int r = 2; r <= 4; ++r) {
     const int o = 10 * (r - 2);
     want.push_back(pline(static_cast<float>(r), 100 * (r - 1),
-                         {{11 + o, 'I'}, {16 + o, 'C'}, {36 + o, 'E'}, {46 + o, 'L'}, {51 + o, 'R'}, {61 + o, 'M'}}));
+                         {{11 + o, 'I'},
+                          {16 + o, 'C'},
+                          {36 + o, 'E'},
+                          {46 + o, 'L'},
+                          {51 + o, 'R'},
+                          {61 + o, 'M'}}));
     const int jn = r < 4 ? 9 : 14;
     for (int j = 1; j <= jn; ++j) {
       if (r == 4 && j == 11) {
@@ -332,8 +360,12 @@ TEST_F(ProfilePlot, FiveSectionsByHand) {
         for (const std::string& h : heading(labels)) want.push_back(h);
       }
       want.push_back(pline(0, 100 * (r - 1) + 10 * j,
-                           {{11 + o + j, 'I'}, {16 + o + j, 'C'}, {36 + o + j, 'E'}, {46 + o + j, 'L'},
-                            {51 + o + j, 'R'}, {61 + o + j, 'M'}}));
+                           {{11 + o + j, 'I'},
+                            {16 + o + j, 'C'},
+                            {36 + o + j, 'E'},
+                            {46 + o + j, 'L'},
+                            {51 + o + j, 'R'},
+                            {61 + o + j, 'M'}}));
     }
   }
   want.push_back(pline(5, 450, {{46, 'I'}, {51, 'C'}, {71, 'E'}, {81, 'L'}, {86, 'R'}, {96, 'M'}}));
@@ -368,11 +400,13 @@ TEST_F(ProfilePlot, RescaleDrawsItsRecord) {
   const std::vector<std::string> got = lines(s.unitbl.IPRT);
   ASSERT_GE(got.size(), 60u);
   EXPECT_EQ(got[24], "1");
-  EXPECT_EQ(got[33], " ELEVATION    88.       92.       96.      100.      104.      108.      112."
-                     "      116.      120.      124.      128.");
+  EXPECT_EQ(got[33],
+            " ELEVATION    88.       92.       96.      100.      104.      108.      112."
+            "      116.      120.      124.      128.");
   // section 3 at 200, column INT((v - 88) 2.5 + 1.5): I 94 -> 16, C 95 -> 19, L 101 -> 34,
   // R 102 -> 36, M 104 -> 41, E 112.08 -> 61
-  const std::string rec3 = pline(3, 200, {{16, 'I'}, {19, 'C'}, {34, 'L'}, {36, 'R'}, {41, 'M'}, {61, 'E'}});
+  const std::string rec3 =
+      pline(3, 200, {{16, 'I'}, {19, 'C'}, {34, 'L'}, {36, 'R'}, {41, 'M'}, {61, 'E'}});
   EXPECT_EQ(std::count(got.begin(), got.end(), rec3), 1);
   EXPECT_EQ(std::find(got.begin(), got.end(), rec3) - got.begin(), 24 + 13 + 9);
 }
@@ -402,8 +436,10 @@ TEST_F(ProfilePlot, NoPlotCases) {
     fresh();
     KorwState& s = *ps;
     std::vector<Sec> secs = five();
-    if (which == 0) secs.pop_back();
-    else s.pltscl.PRFVS = -1;
+    if (which == 0)
+      secs.pop_back();
+    else
+      s.pltscl.PRFVS = -1;
     run(secs);
     EXPECT_TRUE(lines(s.unitbl.IPRT).empty());
     float v = 0;
@@ -425,7 +461,6 @@ TEST_F(ProfilePlot, MissingRecordEndsTheRun) {
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back(), "    UNEXPECTED END OF FILE IN SUBROUTINE  PROF");
 }
-
 
 // ---------------------------------------------------------------------------------------
 // Small fixtures that once divided 0 by 0, overflowed an integer, lost a record or never
@@ -469,9 +504,10 @@ TEST_F(ProfilePlot, MendedFaults) {
          const auto l = t.lines(s.unitbl.IT92);
          EXPECT_FLOAT_EQ(s.pltscl.XWT, 60.0f);
          EXPECT_FALSE(hasnan(l));
-         EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& x) {
-                     return x.size() > 8 && x.substr(4, 4) == " 50.";
-                   }),
+         EXPECT_EQ(std::count_if(l.begin(), l.end(),
+                                 [](const std::string& x) {
+                                   return x.size() > 8 && x.substr(4, 4) == " 50.";
+                                 }),
                    3);
        }},
       {"equal road stations: the later point's values; the road block is not moved",
@@ -492,11 +528,11 @@ TEST_F(ProfilePlot, MendedFaults) {
          EXPECT_FALSE(hasnan(l));
          EXPECT_FLOAT_EQ(b.RDST[1], 20.0f);
          // at station 20 the deck of the later point: low chord 96 -> 61, road 99 -> 91
-         const auto at20 = std::find_if(l.begin(), l.end(), [](const std::string& x) {
-           return x.rfind("  3  20.", 0) == 0;
-         });
+         const auto at20 = std::find_if(
+             l.begin(), l.end(), [](const std::string& x) { return x.rfind("  3  20.", 0) == 0; });
          ASSERT_NE(at20, l.end());
-         EXPECT_EQ(*at20, "  3  20. " + mk(111, {{51, 'X'}, {61, 'B'}, {66, 'E'}, {91, 'T'}}, true));
+         EXPECT_EQ(*at20,
+                   "  3  20. " + mk(111, {{51, 'X'}, {61, 'B'}, {66, 'E'}, {91, 'T'}}, true));
          EXPECT_EQ(*(at20 - 1), "     10. " + mk(111, {{76, 'X'}}));
        }},
       {"critical water surface not computed, a tiny XSECV: no C and no overflow",
@@ -522,10 +558,11 @@ TEST_F(ProfilePlot, MendedFaults) {
          PLOTXS(s);
          const auto l = t.lines(s.unitbl.IT92);
          ASSERT_GT(l.size(), 2u);
-         EXPECT_EQ(l[1], " J2 XSECH=    0.0002 NEEDS MORE THAN  600. LINES, STEP    1.0000 USED");
-         EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& x) {
-                     return x.size() > 9 && x[7] == '.' && x[8] == ' ';
-                   }),
+         EXPECT_EQ(l.back(), " J2 XSECH=    0.0002 NEEDS MORE THAN  600. LINES, STEP    1.0000 USED");
+         EXPECT_EQ(std::count_if(l.begin(), l.end(),
+                                 [](const std::string& x) {
+                                   return x.size() > 9 && x[7] == '.' && x[8] == ' ';
+                                 }),
                    61);
        }},
       {"PRFVS 0.5: the first label is a multiple of 0.5 at or below the lowest invert",
