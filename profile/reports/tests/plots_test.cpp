@@ -581,6 +581,19 @@ TEST_F(ProfilePlot, MendedFaults) {
          EXPECT_FALSE(hasnan(l));
          EXPECT_LT(l.size(), 200u);
        }},
+      {"PRFVS with J2 XSECH 0.0002 over 450 feet: the computed distance step is used",
+       [&](ProfilePlot& t, KorwState& s) {
+         s.pltscl.PRFVS = 2;
+         s.pltscl.XSECH = 0.0002f;
+         t.run(t.five());
+         const auto l = t.lines(s.unitbl.IPRT);
+         ASSERT_FALSE(l.empty());
+         EXPECT_NE(std::find(l.begin(), l.end(),
+                             " J2 XSECH=    0.0002 NEEDS MORE THAN    500. LINES, STEP   10.0000"
+                             " USED"),
+                   l.end());
+         EXPECT_LT(l.size(), 100u);
+       }},
       {"a section at or below datum mid-profile does not end the plot",
        [&](ProfilePlot& t, KorwState& s) {
          std::vector<Sec> secs = t.five();
