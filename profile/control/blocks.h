@@ -168,8 +168,8 @@ struct CARDIM {
   int32_t IU93 = 0;     // TAPE93 unit word
   int32_t IU94 = 0;     // TAPE94 unit word
   Arr1<float, kMaxFields> F{};  // values of the current record (set)
-  std::array<std::string, 21> SRID{};  // section record store: ids of the saved records 1..20
-  Arr2<float, 20, 10> SRVAL{};         // section record store: the ten values of each record
+  std::vector<std::string> SRID = {""};  // section record store: ids of the saved records 1..NSREC
+  std::vector<std::array<float, 11>> SRVAL = {{}};  // section record store: values 1..10 of each
   int32_t NSREC = 0;                   // section record store: number of records saved
   std::vector<int32_t> NREC91;  // deck record number of each TAPE91 card image, in order
   int32_t IREC91 = 0;           // TAPE91 card images read through RDCARD since its rewind
@@ -211,7 +211,7 @@ struct XSECT {
   float TELMXO = 0.0f;  // repeat-section copy: TELMX
   Arr1<float, 20> ELT{};   // X4 extra ground points: elevations (count NX4)
   Arr1<float, 20> STAT{};  // X4 extra ground points: stations
-  int32_t IPLOTS = 0;   // plot option of the section (X1 field 10, else the job's IPLOT)
+  float IPLOTS = 0.0f;  // plot option of the section (X1 field 10, else the job's IPLOT)
 };
 
 // X1/X3 adjustments.
@@ -676,6 +676,13 @@ struct PLTSCL {
   float YMAX = 0.0f;
   int32_t NPLT = 0;     // plot count
   int32_t IPLOT = 0;    // J2 default plot option of the sections
+  float ELM1 = 0.0f;    // lowest elevation of the profile so far (profile plot)
+  float ELMX1 = 0.0f;   // highest elevation of the profile so far (profile plot)
+  float XMIN = 0.0f;    // lowest plotted station of the section plot
+  float XWT = 0.0f;     // number of plot lines
+  float YWT = 0.0f;     // number of plot columns
+  int32_t IFPLT = 0;    // first ground point plotted
+  int32_t LPLT = 0;     // last ground point plotted
 };
 
 // Flow distribution.

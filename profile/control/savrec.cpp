@@ -72,22 +72,15 @@ void trcpts(KorwState& st, std::string_view name, int32_t num, std::string_view 
 void SAVREC(KorwState& st, std::string_view id, std::span<const float> F) {
   if (!saved_kind(id)) return;
   auto& c = st.cardim;
-  if (c.NSREC >= kMaxSavRec) {
-    // The card-image output would lose this record: the section cannot be written back.
-    if (st.prtctl.LPRNT >= -1) {
-      pgctl(st, 3, 1, 6);
-      st.units.writev(st.unitbl.IPRT,
-                      "(1X,A2,' RECORD NOT KEPT FOR THE CARD-IMAGE OUTPUT, MORE THAN',I3,"
-                      "' RECORDS IN THE SECTION')",
-                      std::string(id), kMaxSavRec);
-    }
-    st.ctlflg.IEND = 1;
-    return;
-  }
   ++c.NSREC;
-  c.SRID[c.NSREC] = std::string(id);
+  const size_t n = static_cast<size_t>(c.NSREC);
+  if (c.SRID.size() <= n) {
+    c.SRID.resize(n + 1);
+    c.SRVAL.resize(n + 1);
+  }
+  c.SRID[n] = std::string(id);
   for (int k = 1; k <= 10; ++k)
-    c.SRVAL[c.NSREC][k] = k <= static_cast<int>(F.size()) ? F[k - 1] : 0.0f;
+    c.SRVAL[n][k] = k <= static_cast<int>(F.size()) ? F[k - 1] : 0.0f;
 }
 
 void PTSOVF(KorwState& st, int64_t would) {

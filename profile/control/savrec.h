@@ -15,11 +15,8 @@
 
 namespace korw {
 
-constexpr int kMaxSavRec = 20;  // records the section record store holds
-
 // Adds the record (id and ten values F[0..9]) to the section record store when its id is one
-// of NC IC QT SB SC X2 X3 X5 NV. A store already full gets a message naming the record and a
-// data error (IEND := 1), so that no record of the section is lost without notice.
+// of NC IC QT SB SC X2 X3 X5 NV. The store grows with the section: every such record is kept.
 void SAVREC(KorwState& st, std::string_view id, std::span<const float> F);
 
 // Reads the next continuation record of a record set from TAPE91 with (2X,F6.0,9F8.0).

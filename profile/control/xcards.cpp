@@ -138,7 +138,7 @@ void X1CARD(KorwState& st) {
     p.KTRACE = 0;
   }
   if (sid.ISECN != 0) st.wsvals.WSELK = 0.0f;
-  st.xsect.IPLOTS = F[10] > 0.0f ? ifield(F[10]) : st.pltscl.IPLOT;
+  st.xsect.IPLOTS = F[10] > 0.0f ? F[10] : static_cast<float>(st.pltscl.IPLOT);
   ENCSET(st);
 }
 

@@ -1,7 +1,32 @@
-// Cross-section printer plot of a finished section; advances the cumulative distance CUMDS.
+// Cross-section printer plot of a finished section: keeps the running values of the profile
+// plot (CUMDS, lowest and highest elevations), writes the section's plot-point record to
+// TAPE93 and, when the section's plot option asks for it, draws the section on TAPE92.
 #pragma once
+
+#include <cstdint>
 
 namespace korw {
 struct KorwState;
+
 void PLOTXS(KorwState& st);
+
+// Smallest member of the step sequence 1, 2, 5 x 10^k (0.01 up to 5.0E7) at least V, or
+// 5.0E7 when none is. `idx` gets its place in its decade (1 to 3), `decade` the decade's
+// three values.
+float PLSTEP(float V, int32_t& idx, float decade[3]);
+
+// Scales of a printer plot: station range XMIN..XMAX over XWT lines, elevations ELMIN..YMAX
+// over YWT columns. Out: X the elevation at column 1, Y the elevation step per 10 columns,
+// TEM the station of the first line, Z the station step per line.
+void PLSCAL(float XMIN, float ELMIN, float XMAX, float YMAX, float XWT, float YWT, float& X,
+            float& Y, float& Z, float& TEM);
+
+// Column of elevation v on a plot whose column 1 is X and whose 10 columns are Y, not held
+// to the grid (0 for a value that is not a number).
+int32_t PLCOL(float v, float X, float Y);
+
+// Draws the plotted ground points IFPLT..LPLT of the section (PLTSCL) to `unit`.
+void XSPLOT(KorwState& st, float X, float Y, float Z, float TEM, float WSEL, float SECNO,
+            int32_t NUMST, float EG, float CRIWS, float Q, int32_t LPLT, float width, int32_t unit);
+
 }  // namespace korw

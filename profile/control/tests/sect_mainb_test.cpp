@@ -258,12 +258,22 @@ TEST(SectMainb, SedimentFillAddsTheCrossings) {
   EXPECT_FLOAT_EQ(x.ELMIN, 93.0f);
 }
 
-TEST(SectMainb, CardImageOutputNotHandledYetEndsTheJob) {
+TEST(SectMainb, CardImageOutputWritesTheSectionAndEj) {
   Sect t;
-  t.st().jobctl.NEGIBW = true;
+  auto& s = t.st();
+  s.jobctl.NEGIBW = true;
   t.tape({kNC, x1("10", "5"), kGR5, crd("EJ")});
-  EXPECT_EQ(step(t, 1), (Exit{1, 1}));
-  EXPECT_TRUE(t.has("CARD-IMAGE OUTPUT TO TAPE16, NOT HANDLED BY THIS VERSION OF THE PROGRAM"));
+  EXPECT_EQ(step(t, 1), (Exit{3, 1}));
+  s.secid.ISECN = 1;
+  EXPECT_EQ(step(t, 2), (Exit{1, 2}));
+  s.units.rewind(16);
+  std::vector<std::string> out;
+  for (std::string r; s.units.read_record(16, r) == 0;) out.push_back(r);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0], "NC0.1000 0.10000 0.04000 0.10000 0.30000");
+  EXPECT_EQ(out[1].substr(0, 16), "X110.000       5");
+  EXPECT_EQ(out[2], "GR100.00     0.0   95.00    20.0   90.00    30.0   95.00    40.0  100.00    60.0");
+  EXPECT_EQ(out[3], "EJ");
 }
 
 TEST(SectMainb, LaterIssueRecordsEndTheJob) {

@@ -505,7 +505,7 @@ TEST(SectX5, AbsoluteIncrementAndMissingField) {
   EXPECT_EQ(u.next91(), "EJ");
 }
 
-TEST(SectSavrec, StoreKeepsNineKindsAndHasABound) {
+TEST(SectSavrec, StoreKeepsEveryRecordOfNineKinds) {
   Sect t;
   auto& s = t.st();
   float v[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -517,9 +517,12 @@ TEST(SectSavrec, StoreKeepsNineKindsAndHasABound) {
   EXPECT_EQ(s.cardim.SRID[9], "NV");
   EXPECT_FLOAT_EQ(s.cardim.SRVAL[9][10], 10.0f);
   for (int i = 0; i < 12; ++i) SAVREC(s, "QT", v);
-  EXPECT_EQ(s.cardim.NSREC, 20);
-  EXPECT_EQ(s.ctlflg.IEND, 1);
-  EXPECT_TRUE(t.has(" QT RECORD NOT KEPT FOR THE CARD-IMAGE OUTPUT, MORE THAN 20 RECORDS"));
+  EXPECT_EQ(s.cardim.NSREC, 21);
+  EXPECT_EQ(s.cardim.SRID[21], "QT");
+  EXPECT_EQ(s.ctlflg.IEND, 0);
+  s.cardim.NSREC = 0;  // the next section starts the store again
+  SAVREC(s, "X3", v);
+  EXPECT_EQ(s.cardim.SRID[1], "X3");
 }
 
 }  // namespace

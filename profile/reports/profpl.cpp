@@ -1,0 +1,180 @@
+// Profile plot: scales from the profile's lowest and highest elevations and its length, then
+// the plot-point records of TAPE93 printed along the stream on the listing.
+#include "profile/reports/profpl.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "lib/format.h"
+#include "profile/control/blocks.h"
+#include "profile/control/runmain.h"
+#include "profile/control/savrec.h"
+#include "profile/reports/pagehd.h"
+#include "profile/reports/plotxs.h"
+
+namespace korw {
+
+namespace {
+
+constexpr const char* kScalNames = "XMIN,ELMIN,XMAX,YMAX,XWT,YWT,X,Y,Z,TEM";
+constexpr float kMaxStep = 5.0e7f;
+constexpr int64_t kMaxGap = 20000;  // interpolated lines between two records at most
+
+// One plot-point record: TELMX RBEL XLBEL CRIWS ELMIN WSEL EG SECNO CUMDS.
+using Rec = std::array<float, 10>;
+constexpr int kWsel = 5, kElmin = 4, kCrit = 3, kSecno = 7, kCum = 8;
+
+bool nocrit(float c) { return std::fabs(c) < 0.001f || std::fabs(c - 999999.0f) < 0.5f; }
+
+}  // namespace
+
+void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int32_t /*IDIR*/,
+          float width, int32_t unit) {
+  const int32_t lst = st.unitbl.IPRT;
+  PAGEHD(st, st.prtctl.IPGSUP, kPageNext, 0, 0, st.prtctl.LPRNT, lst);
+  st.units.rewind(unit);
+  const int ncol = std::clamp(static_cast<int>(width) - 19, 1, 111);
+  std::string ttl(title);
+  ttl.resize(24, ' ');
+  int lines = 0;
+  auto heading = [&] {
+    st.units.write_record(lst, "1");
+    st.units.writev(lst, "(' PROFILE FOR STREAM',2X,A24,/,/)", ttl);
+    st.units.writev(lst,
+                    "(/,' PLOTTED POINTS (BY PRIORITY) E-ENERGY,','W-WATER SURFACE,','I-INVERT,',"
+                    "'C-CRITICAL W.S.,','L-LEFT BANK,','R-RIGHT BANK,','M-LOWER END STA',/,/)");
+    kor::Items it;
+    for (int k = 0; k <= 10; ++k) it.add(X + static_cast<float>(k) * Y);
+    st.units.write(lst, "(/,' ELEVATION',F7.0,10F10.0,/)", it);
+    st.units.writev(lst, "(5X,'SECNO',3X,'CUMDIS',/)");
+    lines = 13;
+  };
+  std::string grid(static_cast<size_t>(ncol), ' ');
+  for (int c = 1; c <= ncol; c += 10) grid[static_cast<size_t>(c - 1)] = '.';
+  static constexpr char kMark[7] = {'M', 'R', 'L', 'C', 'I', 'W', 'E'};
+  // A line of the plot: the seven values marked in order, a later mark over an earlier one.
+  auto draw = [&](const Rec& v, bool crit, std::string_view fmt, kor::Items lead) {
+    if (lines >= 54) heading();
+    std::string line = grid;
+    for (int m = 0; m < 7; ++m) {
+      if (m == kCrit && !crit) continue;
+      const int c = std::clamp(PLCOL(v[static_cast<size_t>(m)], X, Y), 1, ncol);
+      line[static_cast<size_t>(c - 1)] = kMark[m];
+    }
+    for (size_t i = 0; i < line.size(); ++i) lead.add(std::string_view(line).substr(i, 1));
+    st.units.write(lst, fmt, lead);
+    ++lines;
+  };
+
+  heading();
+  Rec prev{};
+  bool have = false;
+  int64_t n = 0;  // line number: the distance of line n is (n - 1) Z
+  auto dist = [&](int64_t k) { return static_cast<float>(k - 1) * Z; };
+  for (int32_t r = 0; r < st.pltscl.NPLT; ++r) {
+    Rec v{};
+    kor::Targets t;
+    for (float& a : v) t.add(kor::Target(a));
+    if (st.units.read(unit, "(10F12.2)", t.view()) != kor::kIoOk) EOFERR(st, "PROF  ");
+    if (std::all_of(v.begin(), v.end(), [](float a) { return a == 0.0f; })) break;
+    bool rescale = false;
+    if (!have && v[kWsel] - v[kElmin] > 10.0f * Y) {
+      Y = std::clamp(std::trunc((v[kWsel] - v[kElmin]) / 10.0f + 1.0f), 1.0f, kMaxStep);
+      X = std::trunc(v[kElmin] / Y) * Y;
+      rescale = true;
+    }
+    if (v[kWsel] > X + 10.0f * Y || v[kElmin] < X) {
+      // A coarser whole step, doubled until the record and the present axis both fit.
+      const float ref = std::min(X, v[kElmin]);
+      const float need = std::max(v[kWsel], X + 10.0f * Y);
+      float y = std::clamp(std::trunc(Y), 1.0f, kMaxStep);
+      float x = std::floor(ref / y) * y;
+      while (x + 10.0f * y < need && y < kMaxStep) {
+        y = std::min(2.0f * y, kMaxStep);
+        x = std::floor(ref / y) * y;
+      }
+      X = x;
+      Y = y;
+      rescale = true;
+    }
+    if (rescale) heading();
+    const bool crit = !nocrit(v[kCrit]);
+    ++n;
+    const float d0 = have ? prev[kCum] : v[kCum], d1 = v[kCum];
+    if ((d1 - dist(n)) / Z > static_cast<float>(kMaxGap))
+      n += static_cast<int64_t>(std::min(std::floor((d1 - dist(n)) / Z), 1.0e15f)) - kMaxGap;
+    const bool bothcrit = crit && (!have || !nocrit(prev[kCrit]));
+    while (dist(n) < d1) {
+      const float d = dist(n);
+      Rec w = v;
+      if (have && d1 - d0 > 0.0f) {
+        const float f = (d - d0) / (d1 - d0);
+        for (size_t m = 0; m < 7; ++m) w[m] = prev[m] + (v[m] - prev[m]) * f;
+      }
+      draw(w, bothcrit, "(10X,F7.0,2X,111A1)", {d});
+      ++n;
+    }
+    draw(v, crit, "(F10.2,F7.0,2X,111A1)", {v[kSecno], dist(n)});
+    prev = v;
+    have = true;
+  }
+  st.units.rewind(unit);
+}
+
+void PROFPL(KorwState& st) {
+  PLTSCL& p = st.pltscl;
+  const int32_t u93 = st.cardim.IU93 > 0 ? st.cardim.IU93 : st.unitbl.IT93;
+  const float width = st.rundat.PPCON;
+  const float XWT = 10.0f * static_cast<float>(p.NPLT);
+  if (p.PRFVS < 0.0f || p.NPLT < 5) {
+    st.units.rewind(u93);
+    return;
+  }
+  {
+    kor::Items it;
+    for (int k = 0; k < 10; ++k) it.add(0.0f);
+    st.units.write(u93, "(10F12.2)", it);
+  }
+  const float YWT = width - 19.0f;
+  const int32_t IDIR = st.ctlflg.IDIR;
+  if (IDIR == 0)
+    p.ELMX1 = std::max(st.xsect.TELMX, st.trialv.WSEL);
+  else
+    p.ELM1 = st.xsect.ELMIN;
+  const float CUMDS = st.reachl.CUMDS;
+  float X = 0.0f, Y = 0.0f, Z = 0.0f, TEM = 0.0f;
+  auto trace = [&](int32_t num) {
+    if (st.prtctl.KTRACE == 0) return;
+    const float v[10] = {0.0f, p.ELM1, CUMDS, p.ELMX1, XWT, YWT, X, Y, Z, TEM};
+    trcval(st, "PROFPL", num, kScalNames, v, true);
+  };
+  trace(1000);
+  PLSCAL(0.0f, p.ELM1, CUMDS, p.ELMX1, XWT, YWT, X, Y, Z, TEM);
+  trace(1001);
+  if (p.PRFVS > 0.0f) {
+    Y = p.PRFVS;
+    if (p.XSECH > 0.0f) {
+      // A step that would need more than ten times the lines of the plot is not used.
+      if (std::fabs(CUMDS) / p.XSECH > 10.0f * XWT) {
+        pgctl(st, 2, 1, 0);
+        st.units.writev(st.unitbl.IPRT,
+                        "(' J2 XSECH=',F10.4,' NEEDS MORE THAN',F8.0,' LINES, STEP',F10.4,"
+                        "' USED')",
+                        p.XSECH, 10.0f * XWT, Z);
+      } else {
+        Z = p.XSECH;
+      }
+    }
+    float M = std::trunc(p.ELM1 / Y);
+    if (M <= 0.0f) M -= 1.0f;
+    if (IDIR != 0) M = std::trunc(p.ELMX1 / Y + 1.0f) - 10.0f;
+    X = M * Y;
+    trace(1002);
+  }
+  PROF(st, X, Y, Z, st.recid.RUNTTL, IDIR, width, u93);
+  trace(1003);
+}
+
+}  // namespace korw
