@@ -249,7 +249,8 @@ EncPlace ENCPLC(KorwState& st) {
   t.RLOB = left > 0.0f ? (X - L) / left : 0.0f;
   t.RCH = left > 0.0f ? (1.0f - X - Y) / left : 0.0f;
   t.RROB = left > 0.0f ? (Y - R) / left : 0.0f;
-  if (en.ITYENC >= 5 && t.ITRYEG == 1 && t.IFINAL == 0) {
+  if (t.ITRYEG <= 1) t.IFINAL = 0;  // a section's trials start afresh
+  if (en.ITYENC >= 5 && t.ITRYEG == 1) {
     for (int i = 1; i <= n; ++i) {
       t.STASV[i] = x.STA[i];
       t.ELSV[i] = x.EL[i];

@@ -173,6 +173,20 @@ TEST_F(Floodway, WidthSummaryOfEveryEncroachedProfile) {
   EXPECT_EQ(l[find(" Profile No.  3") - 5], "1");
 }
 
+TEST_F(Floodway, LongTablesAndAShortResultsFile) {
+  // 42 rows fill a heading's page: 60 sections take two headings.
+  results(2, 60, [](int p, int, std::vector<float>& v) { v[1] = 100.0f + 0.5f * static_cast<float>(p); });
+  s_->unitbl.IFWYRP = 1;
+  FLDHAZ(*s_);
+  EXPECT_EQ(count(" FLOODWAY DATA,"), 2);
+  EXPECT_EQ(count(" PROFILE NO.  2"), 2);
+  // A run of three profiles whose results file holds two: the summary stops with a line.
+  s_->unitbl.NPROFR = 3;
+  FWYSUM(*s_);
+  EXPECT_EQ(count(" FLOODWAY WIDTH SUMMARY: RESULTS FILE ENDS IN PROFILE  3"), 1);
+  EXPECT_EQ(count(" Floodway width summary: FLOODWAY RIVER"), 2);
+}
+
 TEST_F(Floodway, GivenSubReachesWithSuppressedIncrements) {
   four_floods();
   s_->j3code.ICODE[1] = 38;
