@@ -267,8 +267,13 @@ EncPlace ENCPLC(KorwState& st) {
   if (t.ITRYEG == 0) report(st, wsel);
   st.wsvals.TRIAL = 0.0f;
 
-  // 8. Re-assembly with the new points; the first section keeps its starting water surface.
-  if (st.ctlflg.IEBAL == 0) st.wsvals.SBWS = wsel;
+  // 8. Re-assembly with the new points; the first section is computed at the profile's
+  // starting water surface (J1), or at the trial's when the start is not given.
+  if (st.ctlflg.IEBAL == 0) {
+    const float start = st.ctlflg.ISTRSL == 0 && st.prfctl.WSELP > 0.0f ? st.prfctl.WSELP : wsel;
+    st.trialv.WSEL = start;
+    st.wsvals.SBWS = start;
+  }
   if (st.bridge.IBRID == 1 && en.IKEEP3 != 1) {
     // A special bridge in an encroachment profile is taken out for the profile: the water
     // surface rises from the previous section as the natural profile rose here.

@@ -103,7 +103,10 @@ TEST(EncPlace, MethodFourRemovesTheConveyanceGained) {
   Sect t;
   trial(t, 4, 0.10f, 106.0f);  // ET 10.4: the 0.10 of the record is not the fraction
   KorwState& s = t.st();
+  s.prfctl.WSELP = 106.2f;  // the profile's starting water surface (J1)
   ASSERT_EQ(ENCPLC(s), EncPlace::Placed);
+  EXPECT_FLOAT_EQ(s.wsvals.SBWS, 106.2f);  // the first section is computed there
+  EXPECT_FLOAT_EQ(s.trialv.WSEL, 106.2f);
   EXPECT_NEAR(s.encroa.ENCFPC, 1.0 - 1584.87 / hand(106.0, 0.06, 0.06).tq, 2e-4);
   EXPECT_NEAR(s.encroa.ENCFPC, 0.2719f, 1e-4f);
   EXPECT_NEAR(s.encroa.STENCL, 124.98f, 0.05f);
@@ -277,6 +280,39 @@ TEST(EncTrial, FirstTrialsAndTheEndByDifference) {
                         "106.00  RATIO=  0.0000"));
     }
   }
+}
+
+// A parameter that has stopped moving while the best trial used another value: one closing
+// trial at the best value, after which the trials end.
+TEST(EncTrial, ClosingTrialAtTheBestValue) {
+  Sect t;
+  KorwState& s = t.st();
+  section(s);
+  s.jobctl.JQCON = 2;
+  s.secid.ISECN = 2;
+  s.secid.SECNO = 1.0f;
+  s.resbuf.RES[1][2] = 1.0f;
+  s.resbuf.RES[3][2] = 1500.0f;
+  s.wsvals.WSELK = 105.0f;
+  s.encroa.ITYENC = 5;
+  s.encroa.RAISE = 1.0f;
+  s.reachl.XLCH = 500.0f;
+  s.encroa.ENCFPC = 0.2000f;
+  s.enctry.ITRYEG = 6;
+  s.enctry.PRED = 0.2004f;
+  s.enctry.PREG = 106.06f;
+  s.enctry.BESTEN = 0.25f;
+  s.enctry.BESTEG = 0.01f;
+  s.enctry.NUMSV = 10;
+  s.trialv.CWSEL = 106.05f;
+  ASSERT_TRUE(ENCTRL(s));
+  EXPECT_FLOAT_EQ(s.encroa.ENCFPC, 0.25f);
+  EXPECT_EQ(s.enctry.IFINAL, 1);
+  s.trialv.CWSEL = 106.01f;  // the closing trial's result stands
+  EXPECT_FALSE(ENCTRL(s));
+  EXPECT_EQ(s.enctry.ITRYEG, 0);
+  EXPECT_FLOAT_EQ(s.encroa.ENCFPC, 0.25f);
+  EXPECT_EQ(s.wsvals.ICOUNT, 7);
 }
 
 }  // namespace
