@@ -47,16 +47,21 @@ Hand hand(double z, double nl, double nr) {
   return h;
 }
 
+// Section 1.0 at position pos of a profile after the first; its natural water surface 105.0.
+void at_position(KorwState& s, int pos) {
+  section(s);
+  s.jobctl.JQCON = 2;
+  s.secid.ISECN = pos;
+  s.secid.SECNO = 1.0f;
+  s.resbuf.RES[1][pos] = 1.0f;
+  s.resbuf.RES[2][pos] = 105.0f;
+}
+
 // A profile after the first, the section's trial at z just measured, the natural entry given.
 void trial(Sect& t, int ityenc, float encfpc, float z, double nl = 0.06, double nr = 0.06,
            float natq = 1584.87f) {
   KorwState& s = t.st();
-  section(s);
-  s.jobctl.JQCON = 2;
-  s.secid.ISECN = 1;
-  s.secid.SECNO = 1.0f;
-  s.resbuf.RES[1][1] = 1.0f;
-  s.resbuf.RES[2][1] = 105.0f;
+  at_position(s, 1);
   s.resbuf.RES[3][1] = natq;
   s.ntable.XNL = static_cast<float>(nl);
   s.ntable.XNR = static_cast<float>(nr);
@@ -221,6 +226,23 @@ TEST(EncPlace, StripModelRoot) {
   EXPECT_NEAR(STRIPX(100.0f, 60.0f, 40.0f, 100.0f), 40.0f, 1e-3f);
 }
 
+// The second section of a method-5 profile after a converged trial, target 105.0 + 1.0, its
+// natural points saved for the restart.
+void target_state(KorwState& s, int itryeg, float encfpc) {
+  at_position(s, 2);
+  s.wsvals.WSELK = 105.0f;
+  s.encroa.ITYENC = 5;
+  s.encroa.RAISE = 1.0f;
+  s.encroa.ENCFPC = encfpc;
+  s.reachl.XLCH = 500.0f;
+  s.enctry.ITRYEG = itryeg;
+  s.enctry.NUMSV = 10;
+  for (int i = 1; i <= 10; ++i) {
+    s.enctry.STASV[i] = s.xsect.STA[i];
+    s.enctry.ELSV[i] = s.xsect.EL[i];
+  }
+}
+
 // Target trials of method 5: the first trial halves or doubles, a target met ends the trials
 // only from the third trial on.
 TEST(EncTrial, FirstTrialsAndTheEndByDifference) {
@@ -238,27 +260,11 @@ TEST(EncTrial, FirstTrialsAndTheEndByDifference) {
   for (const Case& c : cases) {
     Sect t;
     KorwState& s = t.st();
-    section(s);
-    s.jobctl.JQCON = 2;
-    s.secid.ISECN = 2;
-    s.secid.SECNO = 1.0f;
-    s.resbuf.RES[1][2] = 1.0f;
-    s.resbuf.RES[2][2] = 105.0f;
-    s.wsvals.WSELK = 105.0f;
-    s.encroa.ITYENC = 5;
-    s.encroa.RAISE = 1.0f;
-    s.encroa.ENCFPC = 0.20f;
-    s.reachl.XLCH = 500.0f;
-    s.enctry.ITRYEG = c.itryeg;
+    target_state(s, c.itryeg, 0.20f);
     s.enctry.PRED = 0.30f;
     s.enctry.PREG = 106.2f;
     s.enctry.BESTEN = 0.30f;
     s.enctry.BESTEG = 0.2f;
-    s.enctry.NUMSV = 10;
-    for (int i = 1; i <= 10; ++i) {
-      s.enctry.STASV[i] = s.xsect.STA[i];
-      s.enctry.ELSV[i] = s.xsect.EL[i];
-    }
     s.trialv.CWSEL = c.cwsel;
     s.trialv.EG = c.cwsel + 0.3f;
     EXPECT_EQ(ENCTRL(s), c.restart) << c.itryeg << " " << c.cwsel;
@@ -287,23 +293,11 @@ TEST(EncTrial, FirstTrialsAndTheEndByDifference) {
 TEST(EncTrial, ClosingTrialAtTheBestValue) {
   Sect t;
   KorwState& s = t.st();
-  section(s);
-  s.jobctl.JQCON = 2;
-  s.secid.ISECN = 2;
-  s.secid.SECNO = 1.0f;
-  s.resbuf.RES[1][2] = 1.0f;
-  s.resbuf.RES[3][2] = 1500.0f;
-  s.wsvals.WSELK = 105.0f;
-  s.encroa.ITYENC = 5;
-  s.encroa.RAISE = 1.0f;
-  s.reachl.XLCH = 500.0f;
-  s.encroa.ENCFPC = 0.2000f;
-  s.enctry.ITRYEG = 6;
+  target_state(s, 6, 0.2000f);
   s.enctry.PRED = 0.2004f;
   s.enctry.PREG = 106.06f;
   s.enctry.BESTEN = 0.25f;
   s.enctry.BESTEG = 0.01f;
-  s.enctry.NUMSV = 10;
   s.trialv.CWSEL = 106.05f;
   ASSERT_TRUE(ENCTRL(s));
   EXPECT_FLOAT_EQ(s.encroa.ENCFPC, 0.25f);
