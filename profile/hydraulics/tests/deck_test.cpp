@@ -272,3 +272,17 @@ TEST(Deck, EncroachmentAfterInterpolatedNaturalSections) {
   EXPECT_EQ(count_lines(r.listing, "  2800 NAT Q1="), 5);
   EXPECT_NE(r.listing.find("WSELK=     108.00  ENC Q1="), std::string::npos);
 }
+
+// The summary tables that the floodway review reads (its own J3 records) carry the placed
+// stations and the rise over the natural profile; the natural rows show no encroachment.
+TEST(Deck, ReviewTablesCarryThePlacedStations) {
+  const DeckRun r = run_deck("enc_review.dat");
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.listing.find("        1.000   5011.80    497.50      0.00      0.00    200.00    "
+                           "260.00      0.00    105.00   1584.87"),
+            std::string::npos);
+  EXPECT_NE(r.listing.find("        1.000   5011.80    260.45    124.98    385.43    200.00    "
+                           "260.00      1.00    106.00"),
+            std::string::npos);
+  EXPECT_NE(r.listing.find(" FLOODWAY DATA,   ENC REVIEW RUN"), std::string::npos);
+}
