@@ -15,7 +15,8 @@ bool RD95HD(KorwState& s, int32_t& nsec, std::string& title) {
   if (s.units.read_unformatted(u95, rec) != kor::kIoOk) return false;
   if (rec.size() != 6 * sizeof(int32_t) || kor::get_int32(rec, 1) != 95) return false;
   nsec = kor::get_int32(rec, 2);
-  if (nsec < 0) return false;
+  // A section count no run can write is a damaged file, not a size to allocate tables by.
+  if (nsec < 0 || nsec > kMaxSecs * 1000) return false;
   if (s.units.read_unformatted(u95, rec) != kor::kIoOk) return false;
   title.assign(24, ' ');
   for (size_t i = 0; i < 24 && i < rec.size(); ++i) title[i] = static_cast<char>(rec[i]);
