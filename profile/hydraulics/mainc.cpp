@@ -153,7 +153,9 @@ void MAINC(KorwState& st) {
         if (ENCDUE(st)) {
           // stations still to be placed: every trial of the section starts at one water surface
           if (st.encroa.ITYENC >= 5 && st.enctry.ITRYEG == 1) st.encroa.ENCFPC = 0.05f;
-          t.WSEL = encstart(st);
+          // a special structure whose ET value has a second digit keeps the set-up's surface
+          if (!(st.specbc.ISB != 0 && st.encroa.IETD2 != 0 && st.encroa.ITYENC >= 4))
+            t.WSEL = encstart(st);
         }
         htrace(st, "MAINC", 1160, "WSELK,WSEL,ENCFPC", {v.WSELK, t.WSEL, st.encroa.ENCFPC});
         L = kLimits;
