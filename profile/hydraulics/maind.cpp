@@ -74,7 +74,9 @@ void totals(KorwState& st, bool loss_only) {
     hgoto(st, 1, 4);
     return;
   }
-  if (st.bridge.IBRID == 1)
+  if (ENCDUE(st))
+    hgoto(st, 5, 2);  // the trial only measures the section: no structure computation yet
+  else if (st.bridge.IBRID == 1)
     hgoto(st, 5, 1);
   else if (st.bridge.IBRID == 2)
     hgoto(st, 5, 7);
