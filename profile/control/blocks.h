@@ -465,6 +465,24 @@ struct ENCTRY {
   int32_t IEARA = 0;    // ineffective-area option of the section (X3 field 1)
   float ELLEAP = 0.0f;  // previous section's ELLEA (phyd)
   float ELREAP = 0.0f;  // previous section's ELREA
+  // Target trials of the conveyance-reduction methods.
+  float PRED = 0.0f;    // previous trial's ENCFPC
+  float PREG = 0.0f;    // its energy (computed water surface for method 5)
+  float BESTEN = 0.0f;  // best ENCFPC so far
+  float BESTEG = 0.0f;  // its absolute difference from the target
+  float TAREG = 0.0f;   // target of the trials
+  float EDIFF = 0.0f;   // difference of the last trial from the target
+  int32_t IFINAL = 0;   // 1 while the closing trial at BESTEN runs
+  // Result of the last placement (2800 lines).
+  float NATQ1 = 0.0f;   // natural conveyance of the section
+  float ENCQ1 = 0.0f;   // conveyance left by the encroachment
+  float RATIO = 0.0f;   // 1 - ENCQ1 / NATQ1
+  float RLOB = 0.0f, RCH = 0.0f, RROB = 0.0f;  // shares of the encroached conveyance
+  // The section's natural ground points, restored for every target trial.
+  Arr1<float, kMaxPts> STASV{};
+  Arr1<float, kMaxPts> ELSV{};
+  int32_t NUMSV = 0, NLCHSV = 0, NRBSV = 0;
+  float ELMXSV = 0.0f, TELSV = 0.0f;
 };
 
 // Structures.

@@ -15,6 +15,26 @@ constexpr float kNoLimit = 100000.0f;  // encroachment elevation without a limit
 constexpr float kNoDeck = 9999999.0f;  // no bridge deck
 }  // namespace
 
+bool NATGET(KorwState& st, int32_t pos, const float* secno, NatEntry& e) {
+  const auto& nat = st.resbuf.RES;
+  auto fail = [&](const char* fmt) {
+    st.ctlflg.IEND = 1;
+    pgctl(st, 3, 1, 6);
+    st.units.writev(st.unitbl.IPRT, fmt, secno ? *secno : st.secid.SECNO);
+    return false;
+  };
+  if (pos > kMaxSecs) return fail("(' 3170 , NO ENCROACHMENT, MORE THAN 800 XSEC, SECNO=',F10.3)");
+  if (pos < 1) return fail("(' 3170 , NO ENCROACHMENT, NO NATURAL PROFILE ENTRY, SECNO=',F10.3)");
+  e.SECNO = nat[1][pos];
+  e.CWSEL = nat[2][pos];
+  e.TQ = nat[3][pos];
+  e.EG = nat[4][pos];
+  const bool empty = e.SECNO == 0.0f && e.CWSEL == 0.0f && e.TQ == 0.0f && e.EG == 0.0f;
+  if (empty || (secno && !NEAREQ(e.SECNO, *secno, 0.001f)))
+    return fail("(' 3170 , NO ENCROACHMENT, NO NATURAL PROFILE ENTRY, SECNO=',F10.3)");
+  return true;
+}
+
 void ETSET(KorwState& st) {
   auto& F = st.cardim.F;
   auto& en = st.encroa;
@@ -76,7 +96,6 @@ void ENCSET(KorwState& st) {
   auto& br = st.bridge;
   auto& c = st.ctlflg;
   auto& x = st.xsect;
-  auto& nat = st.resbuf.RES;
   // 1. Per-section resets.
   br.IBRID = 0;
   if (c.IFLOW1 == 1) {
@@ -101,18 +120,35 @@ void ENCSET(KorwState& st) {
     st.units.write_record(st.unitbl.IPRT, " 3170 , NO ENCROACHMENT, MORE THAN 800 XSEC");
     return true;
   };
-  // 2. Natural water surface of this section for the encroachment methods.
+  // A target method set by ET holds for every section of the profile: a section placed its
+  // own stations and ends with IENC 0, the next one places again from its natural geometry.
+  if (en.IETGIV == 10 && en.IENCK == 3 && en.IENC != 3) {
+    en.IENC = 3;
+    en.ITYENC = en.ITYENK;
+    en.STENCL = en.STENCR = en.ELENCL = en.ELENCR = 0.0f;
+  }
+  // 2. Natural water surface of this section for the encroachment methods; the profile's
+  // first pass has no natural profile to read yet.
   if (en.ITYENC == 1 || en.ITYENC == 2 || en.IENC > 0) {
-    if (!over800()) st.wsvals.WSELK = nat[2][isecn + 1];
+    NatEntry e;
+    const float sec = st.secid.SECNO;
+    if (over800()) {
+    } else if (st.jobctl.JQCON > 1) {
+      if (NATGET(st, isecn + 1, &sec, e)) st.wsvals.WSELK = e.CWSEL;
+    } else {
+      st.wsvals.WSELK = st.resbuf.RES[2][isecn + 1];
+    }
   }
   br.BSQ = 1.0f;
   // 4. Target methods on a profile after the first.
   if (en.IENC == 3 && st.jobctl.JQCON > 1 && c.IEND != 1) {
     en.RISE = 0.0f;
-    if (!over800() && isecn >= 1) en.RISE = st.wsvals.WSELK - nat[2][isecn];
+    NatEntry p;
+    if (!over800() && isecn >= 1 && NATGET(st, isecn, nullptr, p))
+      en.RISE = st.wsvals.WSELK - p.CWSEL;
     if (en.ITYENC >= 4) {
       if (!(st.specbc.ISB != 0 && en.IETD2 != 0))
-        st.trialv.WSEL = st.wsvals.WSELK + 10.0f * en.ENCFPC;
+        st.trialv.WSEL = st.wsvals.WSELK + en.RAISE;
     } else if (en.ITYENC == 3) {
       st.trialv.WSEL = st.wsvals.WSELK;
     }

@@ -8,6 +8,20 @@
 namespace korw {
 struct KorwState;
 
+// One section's entry of the natural-profile table.
+struct NatEntry {
+  float SECNO = 0.0f;
+  float CWSEL = 0.0f;
+  float TQ = 0.0f;
+  float EG = 0.0f;
+};
+
+// Reads the natural-profile entry at position `pos` of the profile (1-based, given sections
+// only). With `secno` given, the entry must hold that section (0.001): an entry beyond the
+// table, an empty one or another section's sets IEND := 1 with a line naming the section and
+// returns false, so that no section is ever encroached on another section's values.
+bool NATGET(KorwState& st, int32_t pos, const float* secno, NatEntry& e);
+
 // ET record in CARDIM F(1..10); the field numbered INQ holds the profile's value
 // M + D1/10 + D2/100 (M integer part, D1 the method, D2 the second digit). IEND := 1 for a
 // method-1 field number outside 1 to 9.

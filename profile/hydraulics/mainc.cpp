@@ -7,6 +7,7 @@
 #include "profile/control/blocks.h"
 #include "profile/hydraulics/conveyance.h"
 #include "profile/hydraulics/curvin.h"
+#include "profile/hydraulics/encplace.h"
 #include "profile/hydraulics/energy.h"
 #include "profile/hydraulics/geom.h"
 #include "profile/hydraulics/hydutil.h"
@@ -51,6 +52,12 @@ void sectionstart(KorwState& st) {
   v.WSDMIN = 0.0f;
   v.EGMAX = 0.0f;
   st.bridge.CORAR = 0.0f;
+}
+
+// The water surface every placement trial of the section runs at: the natural one, plus the
+// allowed rise for the methods that remove the natural conveyance.
+float encstart(const KorwState& st) {
+  return st.wsvals.WSELK + (st.encroa.ITYENC >= 4 ? st.encroa.RAISE : 0.0f);
 }
 
 }  // namespace
@@ -112,7 +119,7 @@ void MAINC(KorwState& st) {
       }
 
       case 3:  // first trial water surface from the previous section
-        if (NEAREQ(v.SBWS, 0.0f, 1.0e-6f) && !(st.encroa.IENC == 3 && j.JQCON > 1)) {
+        if (NEAREQ(v.SBWS, 0.0f, 1.0e-6f) && !ENCDUE(st)) {
           if (c.IHVINS == 1) {
             t.WSEL = x.ELMIN + v.PCWSE - x.ELMINP;
             v.ICASE = 1;
@@ -144,15 +151,19 @@ void MAINC(KorwState& st) {
         if (c.NINV == 1 && !NEAREQ(v.WSELK, 0.0f, 1.0e-6f) &&
             !(v.ICASE == 6 && c.ICRIT != 0 && NEAREQ(t.WSEL, v.CRIWS, 1.0e-6f)))
           t.WSEL = v.WSELK;
-        if (st.encroa.IENC >= 3 || st.encroa.ITYENC >= 3) {
-          hnotyet(st, "ENCROACHMENT TRIALS (ET METHODS 3 TO 6)");
-          return;
+        if (ENCDUE(st)) {
+          // stations still to be placed: every trial of the section starts at one water surface
+          if (st.encroa.ITYENC >= 5 && st.enctry.ITRYEG == 1) st.encroa.ENCFPC = 0.05f;
+          // a special structure whose ET value has a second digit keeps the set-up's surface
+          if (!(st.specbc.ISB != 0 && st.encroa.IETD2 != 0 && st.encroa.ITYENC >= 4))
+            t.WSEL = encstart(st);
         }
         htrace(st, "MAINC", 1160, "WSELK,WSEL,ENCFPC", {v.WSELK, t.WSEL, st.encroa.ENCFPC});
         L = kLimits;
         break;
 
       case 6:  // re-entry after an encroachment trial
+        t.WSEL = encstart(st);
         htrace(st, "MAINC", 1200, "WSELK,WSEL,ENCFPC", {v.WSELK, t.WSEL, st.encroa.ENCFPC});
         L = kLimits;
         break;

@@ -7,6 +7,7 @@
 
 #include "profile/control/blocks.h"
 #include "profile/hydraulics/conveyance.h"
+#include "profile/hydraulics/encplace.h"
 #include "profile/hydraulics/energy.h"
 #include "profile/hydraulics/geom.h"
 #include "profile/hydraulics/hydutil.h"
@@ -73,12 +74,19 @@ void totals(KorwState& st, bool loss_only) {
     hgoto(st, 1, 4);
     return;
   }
-  if (st.bridge.IBRID == 1)
+  if (ENCDUE(st))
+    hgoto(st, 5, 2);  // the trial only measures the section: no structure computation yet
+  else if (st.bridge.IBRID == 1)
     hgoto(st, 5, 1);
   else if (st.bridge.IBRID == 2)
     hgoto(st, 5, 7);
   else
     hgoto(st, 5, 2);
+}
+
+// An interpolated section between the previous section and this one.
+bool intpass(const KorwState& st) {
+  return st.intctl.KINT >= 1 && st.intctl.KINT <= st.intctl.NINT;
 }
 
 }  // namespace
@@ -96,6 +104,12 @@ void MAIND(KorwState& st) {
   for (;;) {
     switch (L) {
       case 1: {  // the segment that MAINC label 9 measured
+        // The trial before this one measured the natural section at this water surface:
+        // the encroachment stations are placed from its totals.
+        if (ENCDUE(st) && st.wsvals.TRIAL >= 1.0f && !intpass(st)) {
+          const EncPlace r = ENCPLC(st);
+          if (r != EncPlace::None) return;
+        }
         SUBARE(st);
         if (w.ISIDE == 2) {
           SUMPQ(st);

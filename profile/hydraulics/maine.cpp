@@ -8,6 +8,8 @@
 #include "profile/hydraulics/bweir.h"
 #include "profile/hydraulics/cweir.h"
 #include "profile/hydraulics/dc.h"
+#include "profile/hydraulics/encplace.h"
+#include "profile/hydraulics/enctrial.h"
 #include "profile/hydraulics/energy.h"
 #include "profile/hydraulics/geom.h"
 #include "profile/hydraulics/hydutil.h"
@@ -90,6 +92,14 @@ void endofsection(KorwState& st) {
   hgoto(st, 2, 2);
 }
 
+// Target trials of an encroachment profile are running; interpolated sections take the
+// stations of the section they stand before and run no trials.
+bool targets(const KorwState& st) {
+  const INTCTL& ic = st.intctl;
+  return st.enctry.ITRYEG > 0 && st.encroa.ITYENC >= 5 && st.jobctl.JQCON > 1 &&
+         !(ic.KINT >= 1 && ic.KINT <= ic.NINT);
+}
+
 }  // namespace
 
 void MAINE(KorwState& st) {
@@ -126,6 +136,23 @@ void MAINE(KorwState& st) {
         break;
 
       case 2:  // energy balance of the trial
+        if (ENCDUE(st)) {
+          // This trial only measured the natural section; the run again at the same water
+          // surface places the encroachment stations. A second such trial found none.
+          if (v.TRIAL >= 1.0f) {
+            if (st.prtctl.LPRNT >= -1) {
+              hpage(st, 1, 5);
+              hwrite(st, "(' 2805 NO ENCROACHMENT STATIONS FOUND AT SECNO=',F10.3)",
+                     {st.secid.SECNO});
+            }
+            c.IEND = 1;
+            hgoto(st, 1, 1);
+            return;
+          }
+          v.TRIAL += 1.0f;
+          hgoto(st, 3, 5);
+          return;
+        }
         if (cd.ICREQ == 1 && c.ICRIT == 0 && cd.IDCFAI == 0) {
           L = 3;
           break;
@@ -267,6 +294,10 @@ void MAINE(KorwState& st) {
       case kConverged: {
         htrace(st, "MAINE", 1300, "WSEL,CWSEL,EG,HV,XLOSS,HL",
                {t.WSEL, t.CWSEL, t.EG, st.vheads.HV, v.XLOSS, v.HL});
+        if (targets(st)) {
+          if (ENCTRL(st)) return;
+          if (c.IEND == 1) return;
+        }
         const int32_t n = INTTST(st);
         if (n > 0) {
           REACHL& r = st.reachl;

@@ -79,3 +79,157 @@ TEST(Deck, OverbanksFirstSectionByHand) {
   EXPECT_NEAR(v[33] * 100.0, Kl + Kc + Kr, 2e-3 * (Kl + Kc + Kr));  // .01K
   EXPECT_NEAR(v[13], 2000.0 * Kc / (Kl + Kc + Kr), 1.0);            // QCH
 }
+
+// Encroachment by conveyance reduction on the compound section 110@0, 102@10, 102@200,
+// 95@210, 95@250, 102@260, 102@500, 110@510 (banks 200/260, n 0.06/0.035/0.06).
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+int count_lines(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (const auto& l : lines_of(text))
+    if (l.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+// Hand conveyance (0.01 K) of the compound section at water surface z above a bed raised dz.
+double compound_k(double z) {
+  auto k = [](double A, double P, double n) {
+    return 0.01 * 1.486 / n * std::pow(A / P, 2.0 / 3.0) * A;
+  };
+  const double d = z - 102.0, run = d * 10.0 / 8.0, D = z - 95.0;
+  const double wedge = k(0.5 * d * run, std::hypot(run, d), 0.06);
+  return 2.0 * wedge + k(190.0 * d, 190.0, 0.06) + k(240.0 * d, 240.0, 0.06) +
+         k(40.0 * D + 20.0 * (D - 3.5), 40.0 + 2.0 * std::hypot(10.0, 7.0), 0.035);
+}
+
+}  // namespace
+
+TEST(Deck, EncroachmentMethodsThreeAndFourOnTheHandSection) {
+  const DeckRun m3 = run_deck("enc_m3.dat");
+  ASSERT_EQ(m3.status, 0) << m3.console;
+  ASSERT_EQ(m3.records.size(), 4u);
+  EXPECT_NE(m3.listing.find("  2800 NAT Q1=    1584.87  WSELK=     105.00  ENC Q1=    1267.90  "
+                            "WSEL=     105.00  RATIO=   0.2000"),
+            std::string::npos);
+  EXPECT_NEAR(m3.records[2][26], 109.64f, 0.05f);  // STENCL
+  EXPECT_NEAR(m3.records[2][27], 400.56f, 0.05f);  // STENCR
+  EXPECT_NEAR(m3.records[2][35], 0.2f, 1e-4f);     // PERENC
+  EXPECT_FLOAT_EQ(m3.records[2][0], 105.0f);       // first section kept at the natural surface
+
+  const DeckRun m4 = run_deck("enc_m4.dat");
+  ASSERT_EQ(m4.status, 0) << m4.console;
+  ASSERT_EQ(m4.records.size(), 4u);
+  EXPECT_NE(m4.listing.find("  2800 NAT Q1=    1584.87  WSELK=     105.00  ENC Q1=    1584.87  "
+                            "WSEL=     106.00  RATIO=   0.0000"),
+            std::string::npos);
+  EXPECT_NEAR(m4.records[2][35], 1.0 - compound_k(105.0) / compound_k(106.0), 2e-4);
+  EXPECT_NEAR(m4.records[2][26], 124.98f, 0.05f);
+  EXPECT_NEAR(m4.records[2][27], 385.43f, 0.05f);
+  EXPECT_FLOAT_EQ(m4.records[2][0], 106.0f);
+}
+
+TEST(Deck, PrismaticReachEncroachedToTheTargetRise) {
+  const DeckRun r = run_deck("enc_prism.dat");
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.records.size(), 24u);
+  // Q = K sqrt(S) with the hand conveyance at depth 10: the natural profile is at normal depth.
+  ASSERT_NEAR(compound_k(105.0) * 100.0 * std::sqrt(0.001), 5011.8, 1.0);
+  for (int k = 0; k < 8; ++k) {
+    const float bed = 95.0f + 0.5f * static_cast<float>(k);
+    EXPECT_NEAR(r.records[k][0] - bed, 10.0f, 0.02f) << k + 1;
+    EXPECT_NEAR(r.records[8 + k][0] - r.records[k][0], 1.0f, 0.10f) << k + 1;  // surcharge
+    EXPECT_FLOAT_EQ(r.records[16 + k][26], 0.0f);  // third profile: no encroachment
+  }
+  EXPECT_EQ(count_lines(r.listing, "  2800 NAT Q1="), 8);
+  EXPECT_EQ(count_lines(r.listing, "RATIO=   0.0000"), 8);
+  // The floodway data of profiles 2 and 3, each heading followed by exactly seven lines.
+  const auto l = lines_of(r.listing);
+  int tables = 0;
+  for (size_t i = 0; i + 8 < l.size(); ++i) {
+    if (l[i] != " FLOODWAY DATA,   ENC PRISM RUN           ") continue;
+    ++tables;
+    EXPECT_EQ(l[i + 1], " PROFILE NO.  " + std::to_string(tables + 1));
+    EXPECT_EQ(l[i + 2], "");
+    EXPECT_EQ(l[i + 3], "              ------- FLOODWAY -------      WATER SURFACE ELEVATION");
+    EXPECT_EQ(l[i + 6], "");
+    EXPECT_EQ(l[i + 7], "");
+    EXPECT_EQ(l[i + 8].substr(0, 11), "      1.000");
+    EXPECT_EQ(l[i + 8].substr(19, 2), "  ");
+  }
+  EXPECT_EQ(tables, 2);
+  EXPECT_EQ(count_lines(r.listing, "      *** Encroachments not set *** "), 8);
+  EXPECT_EQ(count_lines(r.listing, " Floodway width summary: ENC PRISM RUN"), 2);
+}
+
+// Methods 5 (water surface) and 6 (energy) on a compound reach: a trial that meets the
+// target ends the trials from the third trial on, and never more than 21 trials run.
+TEST(Deck, TargetTrialsOnWaterSurfaceAndEnergy) {
+  const DeckRun r = run_deck("enc_m56.dat");
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.records.size(), 15u);
+  // ICONT, the seventh value of each section block's fourth line, after the 3470 line.
+  const auto l = lines_of(r.listing);
+  std::vector<int> trials;
+  for (size_t i = 0; i + 4 < l.size(); ++i) {
+    if (l[i].find(" 3470 ENCROACHMENT STATIONS=") == std::string::npos) continue;
+    std::istringstream row(l[i + 4]);
+    std::string tok;
+    for (int k = 0; k < 7; ++k) row >> tok;
+    trials.push_back(std::stoi(tok));
+  }
+  ASSERT_EQ(trials.size(), 10u);
+  int met = 0;
+  for (int p = 1; p <= 2; ++p) {
+    for (int k = 1; k < 5; ++k) {  // the first section keeps its starting water surface
+      const auto& v = r.records[5 * p + k];
+      const auto& nat = r.records[k];
+      const double diff = p == 1 ? std::fabs(v[0] - (v[8] + 1.0)) : std::fabs(v[2] - (nat[2] + 1.0));
+      EXPECT_FLOAT_EQ(v[8], nat[0]);  // WSELK is this section's natural water surface
+      const int n = trials[5 * (p - 1) + k];
+      EXPECT_LE(n, 21);
+      if (diff < 0.005) {
+        ++met;
+        EXPECT_GE(n, 3) << "profile " << p + 1 << " section " << k + 1;
+      }
+    }
+  }
+  EXPECT_GE(met, 3);
+}
+
+// A natural profile with interpolated sections: the later profiles read each given section's
+// own natural entry.
+TEST(Deck, EncroachmentAfterInterpolatedNaturalSections) {
+  const DeckRun r = run_deck("enc_interp.dat");
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.listing.find(" 1645 INT SEC ADDED BY RAISING SEC"), std::string::npos);
+  ASSERT_EQ(r.records.size(), 15u);
+  for (int p = 1; p <= 2; ++p)
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_FLOAT_EQ(r.records[5 * p + k][37], r.records[k][37]);
+      EXPECT_FLOAT_EQ(r.records[5 * p + k][8], r.records[k][0]) << p + 1 << " " << k + 1;
+    }
+  // Method 4 starts every section at its own natural surface plus the rise.
+  EXPECT_EQ(count_lines(r.listing, "  2800 NAT Q1="), 5);
+  EXPECT_NE(r.listing.find("WSELK=     108.00  ENC Q1="), std::string::npos);
+}
+
+// The summary tables that the floodway review reads (its own J3 records) carry the placed
+// stations and the rise over the natural profile; the natural rows show no encroachment.
+TEST(Deck, ReviewTablesCarryThePlacedStations) {
+  const DeckRun r = run_deck("enc_review.dat");
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.listing.find("        1.000   5011.80    497.50      0.00      0.00    200.00    "
+                           "260.00      0.00    105.00   1584.87"),
+            std::string::npos);
+  EXPECT_NE(r.listing.find("        1.000   5011.80    260.45    124.98    385.43    200.00    "
+                           "260.00      1.00    106.00"),
+            std::string::npos);
+  EXPECT_NE(r.listing.find(" FLOODWAY DATA,   ENC REVIEW RUN"), std::string::npos);
+}

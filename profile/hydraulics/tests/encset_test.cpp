@@ -100,16 +100,32 @@ TEST(EncEncset, LaterProfileTakesTheNaturalWaterSurface) {
   en.IETGIV = 10;
   s.jobctl.JQCON = 2;
   s.secid.ISECN = 1;
+  s.resbuf.RES[1][1] = 10.0f;
   s.resbuf.RES[2][1] = 100.0f;
+  s.resbuf.RES[1][2] = 20.0f;
   s.resbuf.RES[2][2] = 101.5f;
+  // ET 10.42: ENCFPC 0.10 but the target rise is 0.1, and the trial starts at that rise.
+  en.RAISE = 0.1f;
+  s.secid.SECNO = 20.0f;
   t.load(crd("X1", {"20", "5"}));
   s.ctlflg.IEND = 0;
   ENCSET(s);
   EXPECT_FLOAT_EQ(s.wsvals.WSELK, 101.5f);
   EXPECT_FLOAT_EQ(en.RISE, 1.5f);
-  EXPECT_FLOAT_EQ(s.trialv.WSEL, 102.5f);
+  EXPECT_FLOAT_EQ(s.trialv.WSEL, 101.6f);
+  EXPECT_EQ(s.ctlflg.IEND, 2);
+  // The entry at this position holds another section (the natural profile was dumped early):
+  // a data error naming the section, never that section's water surface.
+  s.resbuf.RES[1][2] = 30.0f;
+  s.wsvals.WSELK = 0.0f;
+  s.ctlflg.IEND = 0;
+  ENCSET(s);
+  EXPECT_EQ(s.ctlflg.IEND, 1);
+  EXPECT_FLOAT_EQ(s.wsvals.WSELK, 0.0f);
+  EXPECT_TRUE(t.has(" 3170 , NO ENCROACHMENT, NO NATURAL PROFILE ENTRY, SECNO=    20.000"));
   // Section 801: no natural water surface, a data error that the set-up keeps.
   s.secid.ISECN = 800;
+  en.IENC = 3;
   s.ctlflg.IEND = 0;
   ENCSET(s);
   EXPECT_EQ(s.ctlflg.IEND, 1);
