@@ -3,7 +3,6 @@
 // add nothing.
 #include "profile/control/blocks.h"
 #include "profile/hydraulics/bweir.h"
-#include "profile/hydraulics/cweir.h"
 #include "profile/hydraulics/hydutil.h"
 #include "profile/hydraulics/icethk.h"
 
@@ -11,11 +10,6 @@ namespace korw {
 
 void BWEIR(KorwState& st, float) {
   hnotyet(st, "SPECIAL BRIDGE (SB)");
-  st.ctlflg.IEND = 9999;
-}
-
-void CWEIR(KorwState& st, float) {
-  hnotyet(st, "SPECIAL CULVERT (SC)");
   st.ctlflg.IEND = 9999;
 }
 

@@ -10,7 +10,6 @@
 #include "profile/hydraulics/btcard.h"
 #include "profile/hydraulics/cicard.h"
 #include "profile/hydraulics/improv.h"
-#include "profile/hydraulics/sculv.h"
 
 namespace korw {
 
@@ -19,8 +18,6 @@ void BLFLO(KorwState& st, int32_t) { NOTYET(st, "SB RECORD: SPECIAL BRIDGE COMPU
 void CICARD(KorwState& st) { NOTYET(st, "CI RECORD: CHANNEL IMPROVEMENT"); }
 
 void BTCARD(KorwState& st) { NOTYET(st, "BT RECORD: BRIDGE ROAD PROFILE"); }
-
-void SCULV(KorwState& st) { NOTYET(st, "SC RECORD: SPECIAL CULVERT"); }
 
 void IMPROV(KorwState& st, float, float) { NOTYET(st, "CI RECORD: CHANNEL IMPROVEMENT"); }
 
