@@ -467,8 +467,8 @@ struct BRIDGE {
   float CMOM = 2.0f;
   float BRW2 = 0.0f;    // second bridge value
   Arr1<float, kMaxPts> XLCEL{};
-  Arr1<float, kMaxRoad> RDEL{};  // road elevations
-  Arr1<float, kMaxRoad> RDST{};  // road stations
+  Arr1<float, kMaxRoad + 2> RDEL{};  // road elevations (100 points and the two end points)
+  Arr1<float, kMaxRoad + 2> RDST{};  // road stations
   float ELLC = 0.0f;
   float ELTRD = 0.0f;
   float CLASS = 0.0f;   // flow type
@@ -484,6 +484,16 @@ struct BRIDGE {
   float CORAR = 0.0f;   // sum of the deck area corrections of the section (phyd)
   float PELTRD = 9999999.0f;  // previous section's top of road (phyd)
   int32_t IDKERR = 0;   // point ending the first segment with an ill-defined deck, 0 none (pres)
+  float QPR = 0.0f;     // flow through the bridge opening (pressure or low flow)
+  float D3 = 0.0f;      // special bridge: depth at the known end
+  float ALPHP = 0.0f;   // special bridge: pier area ratio
+  float BRWS = 0.0f;    // special bridge: water surface in the contracted opening
+  float BRVEL = 0.0f;   // special bridge: velocity in the contracted opening
+  float UPDEP = 0.0f;   // special bridge: depth at the upstream end (classes B and C)
+  int32_t NQSRCH = 0;   // special bridge: low-flow discharge searches of this structure
+  int32_t ISBPND = 0;   // special-bridge set-up waits for the section's X2 (or its last record)
+  int32_t IBRIDX = 0;   // IBRID as the section's records left it, kept across the set-up
+  int32_t IDKCUR = 0;   // point ending the current segment when its deck was ill-defined
 };
 
 struct SPECBC {

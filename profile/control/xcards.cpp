@@ -175,7 +175,7 @@ void X2CARD(KorwState& st) {
   if (!repeat) {
     br.REPBT = F[7];
     if (br.REPBT > 0.0f && br.NRDP > 0) {
-      br.NRD = std::min(br.NRDP, kMaxRoad);
+      br.NRD = std::min(br.NRDP, kMaxRoad + 2);
       if (br.IBRID == 0) br.IBRID = -1;
       for (int i = 1; i <= br.NRD; ++i) {
         br.XLCEL[i] += st.secadj.PXSECE;

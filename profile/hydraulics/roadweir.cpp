@@ -76,7 +76,7 @@ RoadFlow ROADWR(KorwState& st, float EG, float TW, float COFQ, float RDLEN, bool
                 const RoadTrace& tr) {
   const BRIDGE& b = st.bridge;
   RoadFlow r;
-  const int n = std::min(b.NRD, kMaxRoad);
+  const int n = std::min(b.NRD, kMaxRoad + 2);
   if (n <= 0) {
     const float H = EG - b.ELTRD;
     if (!(H > 0.0f)) {

@@ -7,7 +7,6 @@
 #include "profile/control/savrec.h"
 #include "profile/hydraulics/addx4.h"
 #include "profile/hydraulics/blflo.h"
-#include "profile/hydraulics/btcard.h"
 #include "profile/hydraulics/cicard.h"
 #include "profile/hydraulics/improv.h"
 
@@ -16,8 +15,6 @@ namespace korw {
 void BLFLO(KorwState& st, int32_t) { NOTYET(st, "SB RECORD: SPECIAL BRIDGE COMPUTATION"); }
 
 void CICARD(KorwState& st) { NOTYET(st, "CI RECORD: CHANNEL IMPROVEMENT"); }
-
-void BTCARD(KorwState& st) { NOTYET(st, "BT RECORD: BRIDGE ROAD PROFILE"); }
 
 void IMPROV(KorwState& st, float, float) { NOTYET(st, "CI RECORD: CHANNEL IMPROVEMENT"); }
 

@@ -267,7 +267,7 @@ TEST(SectMainb, CardImageOutputNotHandledYetEndsTheJob) {
 }
 
 TEST(SectMainb, LaterIssueRecordsEndTheJob) {
-  for (const char* id : {"CI", "BT", "SC"}) {
+  for (const char* id : {"CI"}) {
     Sect t;
     t.tape({kNC, x1("10", "5"), crd(id, {"1", "1"}), kGR5, crd("EJ")});
     EXPECT_EQ(step(t, 1), (Exit{1, 1})) << id;
