@@ -259,3 +259,64 @@ TEST(CulvertSection, TopOfRoadBelowTheRoadProfile) {
   EXPECT_NE(listing(st).find(" **ERROR** ELTRD .LT. MIN ROAD ELEV, ELTRD SET EQUAL TO MIN ROAD ELEV"),
             std::string::npos);
 }
+
+// A pipe just over its full-flow capacity with the tail water near the crown: the profile
+// from the outlet steps the wrong way (5165). At the record the job is dumped (IEND 1); at
+// the section computation the culvert ends with code 3785.
+TEST(CulvertSection, BarrelProfileFailure) {
+  const float q = 21.9f, tw = 99.0f + 0.995f * 3.0f;
+  KorwState st;
+  setup(st);
+  screc(st, {1.013f, 0.5f, 3, 40, 3, 0, 1000, 1.1f, 100, 99});
+  st.wsvals.PCWSE = tw;
+  st.flowq.Q = q;
+  SCULV(st);
+  ASSERT_EQ(st.ctlflg.IEND, 0);
+  SCULVE(st);
+  EXPECT_EQ(st.ctlflg.IEND, 1);
+  EXPECT_NE(listing(st).find("\n\n 5165, CULVERT BACKWATER, STEP < 0; JOB DUMPED\n\n"),
+            std::string::npos);
+
+  // The first road trial A sqrt(2g (ELTRD - TW)) is that same discharge.
+  st.ctlflg.IEND = 0;
+  st.specbc.ICNTRL = 2;
+  st.bridge.ELTRD = tw + std::pow(q / (M_PI * 9.0 / 4.0), 2.0) / (2.0 * g);
+  st.trialv.EG = tw + 2.0f;
+  CWEIR(st, 0.0f);
+  EXPECT_EQ(st.ctlflg.IEND, 3785);
+}
+
+// Metric barrels: a box 2 x 1.5 under a level road; the split meets Q within 1 %.
+TEST(CulvertSection, MetricSplit) {
+  KorwState st;
+  setup(st, true);
+  screc(st, {1.013f, 0.2f, 1.7f, 20.0f, 1.5f, 2.0f, 30.0f, 8.1f, 100.0f, 99.7f});
+  st.wsvals.PCWSE = 99.9f;
+  st.flowq.Q = 40.0f;
+  SCULV(st);
+  SCULVE(st);
+  ASSERT_EQ(st.ctlflg.IEND, 0);
+  st.bridge.ELTRD = 102.5f;
+  st.bridge.NRD = 0;
+  st.trialv.XEG = 100.0f;
+  ASSERT_GT(st.trialv.EG, 102.5f);
+  CWEIR(st, 0.0f);
+  EXPECT_EQ(st.ctlflg.IEND, 2150);
+  EXPECT_FLOAT_EQ(st.bridge.CLASS, st.specbc.ICNTRL == 1 ? 16.0f : 17.0f);
+  const double w = 1.7 * std::pow(st.trialv.EG - 102.5, 1.5) * 20.0;
+  EXPECT_NEAR(st.specbc.QWEIR, w, 1e-3 * w);
+  EXPECT_NEAR(st.specbc.QCULV + w, 40.0, 0.4);
+}
+
+// A road so long that one step of the energy in its last digit moves the weir flow by more
+// than 1 % of Q: the trials run out (5155), the last trial stands as a weir solution.
+TEST(CulvertSection, SplitTrialsRunOut) {
+  Culvert c(900.0f, 99.5f, 104.0f, 1.0e9f);
+  KorwState& st = c.st;
+  CWEIR(st, 0.0f);
+  EXPECT_EQ(st.ctlflg.IEND, 2150);
+  const std::string l = listing(st);
+  EXPECT_NE(l.find(" 5155, 20 TRIALS OF QWEIR NOT ENOUGH; POSSIBLY INVALID\n FINAL QWEIR + QCULV = "),
+            std::string::npos) << l;
+  EXPECT_NE(l.find(" DOES NOT EQUAL ACTUAL Q =       900.\n\n"), std::string::npos);
+}
