@@ -16,6 +16,7 @@
 #include "profile/control/savrec.h"
 #include "profile/control/xcards.h"
 #include "profile/hydraulics/addx4.h"
+#include "profile/hydraulics/blflo.h"
 #include "profile/hydraulics/btcard.h"
 #include "profile/hydraulics/cicard.h"
 #include "profile/hydraulics/encset.h"
@@ -371,8 +372,34 @@ void grasm(KorwState& st) {
   asm8(st);
 }
 
+// Structure set-ups that wait until the section's records are in (its X2 with the
+// discharge, BLOSS and CMOM in particular): the special bridge's low-flow classes and the
+// special culvert's estimate, then the road limit of X2. The structure kind stays the one the
+// records gave. False when a set-up rejected its record.
+bool strset(KorwState& st) {
+  auto& c = st.ctlflg;
+  auto& br = st.bridge;
+  const int32_t ibrid = br.IBRID, iend = c.IEND;
+  if (br.ISBPND != 0) {
+    br.ISBPND = 0;
+    BLFLO(st, c.NEGCOF);
+    br.IBRID = ibrid;
+    if (c.IEND == 1) return false;
+  }
+  if (st.specbc.ISC == 10) {
+    c.IEND = 0;
+    SCULVE(st);
+    br.IBRID = ibrid;
+    if (c.IEND == 1) return false;
+  }
+  c.IEND = iend;
+  X2ROAD(st);
+  return true;
+}
+
 // Section start and assembly (new geometry from GR, or the repeat copy).
 void assemble(KorwState& st, bool gr) {
+  if (!strset(st)) return go(st, 1, 1);
   secstart(st);
   if (interp(st)) return finish(st);
   if (!gr) {

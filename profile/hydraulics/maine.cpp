@@ -69,7 +69,7 @@ void accept(KorwState& st) {
 
 void endofsection(KorwState& st) {
   ICETHK(st);
-  if (st.prtctl.LPRNT >= 0) PRBRDG(st);
+  if (st.prtctl.LPRNT >= 0) PRBRDG(st, st.ctlflg.NEGCOF != 0);
   st.topwid.TOPW = st.topwid.TWLOB + st.topwid.TWCH + st.topwid.TWROB;
   float OLOSS = 0.0f;
   PRNOTE(st, OLOSS, st.flowq.Q, st.flowq.S, st.bridge.CORAR, st.topwid.TOPW, st.secid.SECNO);
@@ -110,13 +110,13 @@ void MAINE(KorwState& st) {
           L = 2;
           break;
         }
-        BWEIR(st, 0.0f);
+        BWEIR(st, c.NEGCOF != 0);
         L = structret(st);
         if (L == 0) return;
         break;
 
       case 7:  // special culvert
-        if (c.IEBAL == 0 && st.specbc.ISB != 0 && st.bridge.IBRID == 2) {
+        if (c.IEBAL == 0 && st.specbc.ISC == 10 && st.bridge.IBRID == 2) {
           L = 2;
           break;
         }

@@ -6,13 +6,10 @@
 #include "profile/control/blocks.h"
 #include "profile/control/savrec.h"
 #include "profile/hydraulics/addx4.h"
-#include "profile/hydraulics/blflo.h"
 #include "profile/hydraulics/cicard.h"
 #include "profile/hydraulics/improv.h"
 
 namespace korw {
-
-void BLFLO(KorwState& st, int32_t) { NOTYET(st, "SB RECORD: SPECIAL BRIDGE COMPUTATION"); }
 
 void CICARD(KorwState& st) { NOTYET(st, "CI RECORD: CHANNEL IMPROVEMENT"); }
 
