@@ -81,3 +81,46 @@ TEST(CulvertDeck, ChartWithoutAnEntryDumpsTheJob) {
   EXPECT_NE(r.listing.find(" 3790, DATA ERROR, JOB DUMPED", k), std::string::npos);
   EXPECT_EQ(r.cwsel.size(), 1u);
 }
+
+namespace {
+
+// Submerged outlet (tail water 105 over the crown at 104): EG = TW + (1 + 0.5 + friction)
+// V^2/2g for one barrel 6 x 4, n 0.04, 50 ft long, R = 1.2.
+double outlet_eg(double qb) {
+  const double n = 2.04f - 2.0f;  // the fraction of field 1 as the program holds it
+  const double fric = 50.0 * n * n * 2.0 * 32.2 / (1.486 * 1.486) / std::pow(1.2, 4.0 / 3.0);
+  return 105.0 + (1.5 + fric) * qb * qb / (24.0 * 24.0 * 2.0 * 32.2);
+}
+
+}  // namespace
+
+TEST(CulvertDeck, OutletControlSubmergedOutlet) {
+  const DeckRun r = run_deck("culvert_outlet.dat");
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.records.size(), 3u);
+  EXPECT_NEAR(outlet_eg(300.0), 113.079, 1e-3);
+  EXPECT_NE(r.listing.find("\n SPECIAL CULVERT OUTLET CONTROL\n EGIC =    109.067  EGOC =    113.079"),
+            std::string::npos)
+      << r.listing;
+  EXPECT_NEAR(var(r, 2, 49), 7.001f, 1e-4);
+  EXPECT_NEAR(var(r, 2, 83), outlet_eg(300.0), 1e-3);
+  EXPECT_NEAR(var(r, 2, 3), outlet_eg(300.0), 1e-3);
+}
+
+// 1500 cfs over the road at 108 with outlet control: 2 qb + 300 (EG - 108)^1.5 = 1500 at
+// EG = outlet_eg(qb).
+TEST(CulvertDeck, OutletControlWithFlowOverTheRoad) {
+  const DeckRun r = run_deck("culvert_outweir.dat");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const double qb = hydfix::bisect(1.0, 700.0, [](double q) {
+    return 2.0 * q + 300.0 * std::pow(std::max(outlet_eg(q) - 108.0, 0.0), 1.5) - 1500.0;
+  });
+  const size_t k = r.listing.find(" SPECIAL CULVERT OUTLET CONTROL + WEIR FLOW EG =");
+  ASSERT_NE(k, std::string::npos) << r.listing;
+  EXPECT_NEAR(std::stod(r.listing.substr(k + 48, 10)), outlet_eg(qb), 0.03);
+  EXPECT_NEAR(var(r, 2, 49), 17.001f, 1e-4);
+  const double egr = var(r, 2, 3), qweir = var(r, 2, 46), qculv = var(r, 2, 86);
+  EXPECT_NEAR(egr, outlet_eg(qculv / 2.0), 1e-2);
+  EXPECT_NEAR(qweir, 300.0 * std::pow(egr - 108.0, 1.5), 1e-3 * qweir);
+  EXPECT_NEAR(qweir + qculv, 1500.0, 15.0);
+}
