@@ -53,7 +53,7 @@ void noweir(KorwState& st) {
 enum class Weir { Solved, AllCulvert, Restart, Failed };
 
 // Trials of the culvert discharge until the culvert and the road together carry Q.
-Weir split(KorwState& st, float TW) {
+Weir split(KorwState& st, float TW, bool negcof) {
   SPECBC& b = st.specbc;
   TRIALV& t = st.trialv;
   const float Q = st.flowq.Q;
@@ -72,7 +72,7 @@ Weir split(KorwState& st, float TW) {
     float hw = 0.0f;
     if (!CVHEAD(st, qc / static_cast<float>(b.CUNO), TW, S0, hw)) return Weir::Failed;
     t.EG = b.ELCHU + hw;
-    const RoadFlow rf = ROADWR(st, t.EG, TW, b.COFQ, b.RDLEN, st.ctlflg.NEGCOF != 0,
+    const RoadFlow rf = ROADWR(st, t.EG, TW, b.COFQ, b.RDLEN, negcof,
                                RoadTrace{"CWEIR", count, qc, Q});
     if (rf.state == kRoadDryBelow) {
       // The top of the road lies below every road point: it is raised to the lowest one and
@@ -109,7 +109,7 @@ Weir split(KorwState& st, float TW) {
 
 }  // namespace
 
-void CWEIR(KorwState& st, float) {
+void CWEIR(KorwState& st, bool NEGCOF) {
   SPECBC& b = st.specbc;
   TRIALV& t = st.trialv;
   const float TW = st.wsvals.PCWSE;
@@ -123,7 +123,7 @@ void CWEIR(KorwState& st, float) {
   const float eg0 = t.EG;
   for (int pass = 0; pass < 2; ++pass) {
     if (!(t.EG > st.bridge.ELTRD)) break;
-    switch (split(st, TW)) {
+    switch (split(st, TW, NEGCOF)) {
       case Weir::Failed:
         st.ctlflg.IEND = 3785;
         return;

@@ -173,7 +173,7 @@ TEST(CulvertSection, WithoutWeirFlow) {
   Culvert c(300.0f, 99.5f, 9999999.0f);
   KorwState& st = c.st;
   const float eg = st.trialv.EG;
-  CWEIR(st, 0.0f);
+  CWEIR(st, st.ctlflg.NEGCOF != 0);
   EXPECT_EQ(st.ctlflg.IEND, 3140);
   EXPECT_FLOAT_EQ(st.bridge.CLASS, 6.0f);
   EXPECT_FLOAT_EQ(st.trialv.CWSEL, eg - 0.5f);
@@ -183,13 +183,13 @@ TEST(CulvertSection, WithoutWeirFlow) {
   const std::string l = listing(st);
   EXPECT_NE(l.find("\n SPECIAL CULVERT INLET CONTROL\n EGIC = "), std::string::npos) << l;
   // The title is printed once per section.
-  CWEIR(st, 0.0f);
+  CWEIR(st, st.ctlflg.NEGCOF != 0);
   EXPECT_EQ(listing(st), l);
 
   // Energy below the previous section's: 5150, EG := XEG.
   Culvert d(300.0f, 99.5f, 9999999.0f);
   d.st.trialv.XEG = d.st.trialv.EG + 1.0f;
-  CWEIR(d.st, 0.0f);
+  CWEIR(d.st, d.st.ctlflg.NEGCOF != 0);
   EXPECT_FLOAT_EQ(d.st.trialv.EG, d.st.trialv.XEG);
   EXPECT_FLOAT_EQ(d.st.specbc.H4, 0.0f);
   EXPECT_NE(listing(d.st).find(" 5150, EG OF "), std::string::npos);
@@ -204,7 +204,7 @@ TEST(CulvertSection, SplitBetweenBarrelsAndRoad) {
     KorwState& st = c.st;
     ASSERT_EQ(st.specbc.ICNTRL, 1);
     ASSERT_GT(st.trialv.EG, 104.0f);
-    CWEIR(st, 0.0f);
+    CWEIR(st, st.ctlflg.NEGCOF != 0);
     EXPECT_EQ(st.ctlflg.IEND, 2150);
     EXPECT_FLOAT_EQ(st.bridge.CLASS, 16.0f);
     const double eg = st.trialv.EG, qc = st.specbc.QCULV;
@@ -221,7 +221,7 @@ TEST(CulvertSection, SplitBetweenBarrelsAndRoad) {
     EXPECT_NE(listing(st).find("\n SPECIAL CULVERT INLET CONTROL + WEIR FLOW, EG ="),
               std::string::npos);
     // The next visit finishes the section from EG.
-    CWEIR(st, 0.0f);
+    CWEIR(st, st.ctlflg.NEGCOF != 0);
     EXPECT_EQ(st.ctlflg.IEND, 3140);
     EXPECT_FLOAT_EQ(st.trialv.CWSEL, st.trialv.EG - 0.5f);
   }
@@ -230,7 +230,7 @@ TEST(CulvertSection, SplitBetweenBarrelsAndRoad) {
     Culvert c(700.0f, 104.0f, 106.0f, 50.0f, 2.04f);
     KorwState& st = c.st;
     ASSERT_EQ(st.specbc.ICNTRL, 2);
-    CWEIR(st, 0.0f);
+    CWEIR(st, st.ctlflg.NEGCOF != 0);
     EXPECT_EQ(st.ctlflg.IEND, 2150);
     EXPECT_FLOAT_EQ(st.bridge.CLASS, 17.0f);
     const double eg = st.trialv.EG, qb = st.specbc.QCULV / 2.0;
@@ -250,7 +250,7 @@ TEST(CulvertSection, TopOfRoadBelowTheRoadProfile) {
   st.bridge.NRD = 4;
   const float sta[] = {0, 10, 20, 30}, el[] = {eg + 3, eg + 1, eg + 1, eg + 3};
   for (int i = 0; i < 4; ++i) st.bridge.RDST[i + 1] = sta[i], st.bridge.RDEL[i + 1] = el[i];
-  CWEIR(st, 0.0f);
+  CWEIR(st, st.ctlflg.NEGCOF != 0);
   EXPECT_EQ(st.ctlflg.IEND, 3140);
   EXPECT_FLOAT_EQ(st.bridge.ELTRD, eg + 1);
   EXPECT_FLOAT_EQ(st.bridge.CLASS, 6.0f);
@@ -282,7 +282,7 @@ TEST(CulvertSection, BarrelProfileFailure) {
   st.specbc.ICNTRL = 2;
   st.bridge.ELTRD = tw + std::pow(q / (M_PI * 9.0 / 4.0), 2.0) / (2.0 * g);
   st.trialv.EG = tw + 2.0f;
-  CWEIR(st, 0.0f);
+  CWEIR(st, st.ctlflg.NEGCOF != 0);
   EXPECT_EQ(st.ctlflg.IEND, 3785);
 }
 
@@ -300,7 +300,7 @@ TEST(CulvertSection, MetricSplit) {
   st.bridge.NRD = 0;
   st.trialv.XEG = 100.0f;
   ASSERT_GT(st.trialv.EG, 102.5f);
-  CWEIR(st, 0.0f);
+  CWEIR(st, st.ctlflg.NEGCOF != 0);
   EXPECT_EQ(st.ctlflg.IEND, 2150);
   EXPECT_FLOAT_EQ(st.bridge.CLASS, st.specbc.ICNTRL == 1 ? 16.0f : 17.0f);
   const double w = 1.7 * std::pow(st.trialv.EG - 102.5, 1.5) * 20.0;
@@ -313,7 +313,7 @@ TEST(CulvertSection, MetricSplit) {
 TEST(CulvertSection, SplitTrialsRunOut) {
   Culvert c(900.0f, 99.5f, 104.0f, 1.0e9f);
   KorwState& st = c.st;
-  CWEIR(st, 0.0f);
+  CWEIR(st, st.ctlflg.NEGCOF != 0);
   EXPECT_EQ(st.ctlflg.IEND, 2150);
   const std::string l = listing(st);
   EXPECT_NE(l.find(" 5155, 20 TRIALS OF QWEIR NOT ENOUGH; POSSIBLY INVALID\n FINAL QWEIR + QCULV = "),
