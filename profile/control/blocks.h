@@ -492,7 +492,6 @@ struct BRIDGE {
   float UPDEP = 0.0f;   // special bridge: depth at the upstream end (classes B and C)
   int32_t NQSRCH = 0;   // special bridge: low-flow discharge searches of this structure
   int32_t ISBPND = 0;   // special-bridge set-up waits for the section's X2 (or its last record)
-  int32_t IBRIDX = 0;   // IBRID as the section's records left it, kept across the set-up
   float PVCH = 0.0f;    // previous section's channel velocity (special-bridge discharge search)
 };
 

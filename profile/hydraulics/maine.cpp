@@ -120,7 +120,7 @@ void MAINE(KorwState& st) {
           L = 2;
           break;
         }
-        CWEIR(st, 0.0f);
+        CWEIR(st, c.NEGCOF != 0);
         L = structret(st);
         if (L == 0) return;
         break;
