@@ -64,6 +64,25 @@ const char* const kSections =
     "GR  96.2    240.    97.2    255.   102.2    270.   103.2    340.   107.2    430.\n";
 const char* const kJ1 = "J1                                    0.                   2200.    103.\n";
 
+// Three sections with a special culvert of two box barrels at the second; `sc` is its SC
+// record and `q` the discharge field of J1.
+std::string culvert(const std::string& sc, const std::string& q) {
+  const std::string j1 = "J1    0.      0.      0.      0.      0.      0.      0." +
+                         std::string(8 - q.size(), ' ') + q + "    103.\n";
+  return "T1    SPECIAL CULVERT\nT3      CULVERT RUN\n" + j1 +
+         "J2    1.\n"
+         "NC  0.03    0.03    0.03     0.1     0.3\n"
+         "X1    1.      4.      0.     80.      0.      0.      0.\n"
+         "GR  110.      0.    100.     20.    100.     60.    110.     80.\n" +
+         sc +
+         "X1    2.      4.      0.     80.     50.     50.     50.\n"
+         "X2                    2.    112.    112.\n"
+         "GR110.05      0.  100.05     20.  100.05     60.  110.05     80.\n"
+         "X1    3.      4.      0.     80.    100.    100.    100.\n"
+         "GR 110.1      0.   100.1     20.   100.1     60.   110.1     80.\n"
+         "EJ\nER\n";
+}
+
 struct Case {
   const char* name;
   std::string deck;
@@ -198,6 +217,25 @@ std::vector<Case> cases() {
        "EJ\n"
        "ER\n",
        0, " SECTION     1.000 NOT COMPUTED: NO WATER SURFACE FOUND IN 1000000 STEPS"},
+      // Special culverts whose SC record would divide by no barrels, take the root of a
+      // negative barrel slope, or index the chart tables out of their range: the record is
+      // refused and the job dumped. A discharge of 1E30 runs to infinite headwaters and ends.
+      {"CulvertWithoutBarrels",
+       culvert("SC 0.013     0.5      3.    100.      4.      6.     50.    10.1  100.05    100.\n",
+               "600."),
+       0, " SC RECORD, FIELD 1 CUNO: FEWER THAN ONE BARREL"},
+      {"CulvertShorterThanItsFall",
+       culvert("SC 2.013     0.5      3.    100.      4.      6.    0.01    10.1  100.05    100.\n",
+               "600."),
+       0, " SC RECORD, FIELD 7 CULVLN NOT LONGER THAN THE FALL"},
+      {"CulvertChartBeyondTheIntegerRange",
+       culvert("SC 2.013     0.5      3.    100.      4.      6.     50.    1E20  100.05    100.\n",
+               "600."),
+       0, " 5120, INCORRECT VALUE FOR FHWA CHART NUMBER"},
+      {"CulvertHugeDischarge",
+       culvert("SC 2.013     0.5      3.    100.      4.      6.     50.    10.1  100.05    100.\n",
+               "1E30"),
+       0, " SUMMARY PRINTOUT"},
   };
 }
 

@@ -75,6 +75,15 @@ TEST(CulvertBarrel, PipeCriticalDepth) {
       EXPECT_NEAR(HVC, s.A / (2 * s.T), 2e-3 * s.A / (2 * s.T)) << Q;
     }
   }
+  // A first estimate beyond the crown goes straight to the halving search, which stays in
+  // the open pipe.
+  KorwState st;
+  setup(st);
+  float SC = 0, HVC = 0, DC = 0;
+  PIPECR(st, SC, HVC, 200.0f, 0.013f, b.rise, DC);
+  EXPECT_GE(DC, 0.98f * b.rise);
+  EXPECT_LT(DC, b.rise);
+  EXPECT_FLOAT_EQ(HVC, DC / 2.0f);
 }
 
 // Normal depths against Manning's formula; a flat box and a barrel that cannot carry the
