@@ -320,3 +320,19 @@ TEST(CulvertSection, SplitTrialsRunOut) {
             std::string::npos) << l;
   EXPECT_NE(l.find(" DOES NOT EQUAL ACTUAL Q =       900.\n\n"), std::string::npos);
 }
+
+// Inlet control with the tail water 0.05 below a level road: the road discharge search
+// starts from a tiny orifice guess and gives up low (5175), so the first split trials leave
+// the energy below the road. Such a trial carries nothing over the road and narrows the
+// bracket, and the split still ends.
+TEST(CulvertSection, TrialsBelowTheRoadCount) {
+  Culvert c(1200.0f, 116.34f, 116.39f);
+  KorwState& st = c.st;
+  st.specbc.ICNTRL = 1;
+  CWEIR(st, false);
+  EXPECT_EQ(st.ctlflg.IEND, 2150);
+  EXPECT_FLOAT_EQ(st.bridge.CLASS, 16.0f);
+  EXPECT_NE(listing(st).find(" 5175, 20 TRIALS OF QELTRD NOT ENOUGH;"), std::string::npos);
+  EXPECT_GT(st.trialv.EG, 116.39f);
+  EXPECT_NEAR(st.specbc.QCULV + st.specbc.QWEIR, 1200.0f, 12.0f);
+}
