@@ -39,6 +39,13 @@ TEST(CulvertDeck, InletControlUnderAHighRoad) {
             std::string::npos)
       << r.listing;
   EXPECT_NE(r.listing.find(" 5140, NORMAL DEPTH EXCEEDS CULVERT HEIGHT\n"), std::string::npos);
+  // Result block: H4 = 109.07 - 103.29 (section 1: 103 + (600/138)^2/2g), VCH = 600 / A at
+  // depth 9.0 in the 40 ft trapezoid, ELTRD in columns 72-81 and WEIRLN in 82-91.
+  EXPECT_NE(r.listing.find(" SPECIAL CULVERT\n\n      EGIC      EGOC        H4     QWEIR     QCULV"
+                           "       VCH     ACULV     ELTRD    WEIRLN\n"
+                           "     109.07    107.69      5.77        0.      600.     1.150      48.0"
+                           "    112.00        0.\n\n\n"),
+            std::string::npos);
   // Structure sections carry the 0.001 mark in CLASS and QCULV.
   EXPECT_NEAR(var(r, 2, 49), 6.001f, 1e-4);  // CLASS
   EXPECT_NEAR(var(r, 2, 83), egoc, 1e-3);
