@@ -73,11 +73,15 @@ TEST(Deck, OverbanksFirstSectionByHand) {
 }
 
 // A special bridge in class A: the water surface by the pier formula, the result block after
-// the section's marker line, and its results at the structure only.
+// the section's marker line, and its results at the structure only. A second one with a loss
+// on its own X2 takes that loss.
 TEST(Deck, SpecialBridgeClassA) {
   const DeckRun r = run_deck("bridge_special.dat");
   ASSERT_EQ(r.status, 0) << r.console;
-  ASSERT_EQ(r.records.size(), 3u);
+  ASSERT_EQ(r.records.size(), 4u);
+  EXPECT_NEAR(r.records[3][0], r.records[2][0] + 0.5f, 1e-4);
+  EXPECT_LT(r.listing.find(" *SECNO 4.000"), r.listing.find("\n 3377 BLOSS READ IN =       0.50\n"));
+  EXPECT_NE(r.listing.find("\n 3377 BLOSS READ IN =       0.50\n"), std::string::npos);
   const double g = 32.2, hv = std::pow(2000 / 312.0, 2) / (2 * g), a = 4 * 6 / 312.0;
   const double H3 = 2 * 1.25 * (1.25 + 10 * hv / 6 - 0.6) * (a + 15 * std::pow(a, 4)) * hv;
   const std::vector<float>& b = r.records[1];
