@@ -163,6 +163,7 @@ void SCULV(KorwState& st) {
   b.QCULV = st.flowq.Q;
   b.H4 = b.EGOC = b.EGIC = b.ACULV = 0.0f;
   b.IWDONE = 0;
+  st.bridge.D3 = st.wsvals.PCWSE - b.ELCHD;
 
   if (st.ctlflg.IDIR != 0) {
     hpage(st, 1, 0);
