@@ -81,6 +81,24 @@ TEST(CulvertOutlet, HeadwaterByOutletControl) {
   }
 }
 
+// A mild barrel whose normal depth lies within 0.01 of the tail-water depth takes the tail
+// water as the inlet depth, without a profile.
+TEST(CulvertOutlet, NormalDepthAtTheTailWater) {
+  for (double off : {-0.008, 0.008}) {
+    KorwState st;
+    setup(st);
+    Barrel b;
+    b.elchd = 99.0f;
+    b.len = 1000.0f;
+    barrel(st, b);
+    const double yn = manning_depth(b, 60.0, slope(b), C, 3.9);
+    const float tw = static_cast<float>(99.0 + yn + off);
+    float hw = 0.0f;
+    ASSERT_TRUE(OUTLET(st, 60.0f, tw, CVSLOP(st), hw));
+    EXPECT_NEAR(hw, inlethead(b, 60.0, tw - 99.0), 2e-4) << off;
+  }
+}
+
 // A profile that starts below critical depth and rises steps the wrong way: message 5165 and
 // the failure mark; friction that balances the slope holds the depth to the inlet; a profile
 // that needs more than 100 steps keeps the outlet depth (5170).

@@ -336,3 +336,26 @@ TEST(CulvertSection, TrialsBelowTheRoadCount) {
   EXPECT_GT(st.trialv.EG, 116.39f);
   EXPECT_NEAR(st.specbc.QCULV + st.specbc.QWEIR, 1200.0f, 12.0f);
 }
+
+// One small pipe at a high head: the road discharge search lands within 0.5 of Q, so the
+// culvert carries all of it (class 7, outlet control) and EG stays the culvert's.
+TEST(CulvertSection, RoadDischargeIsTheWholeFlow) {
+  KorwState st;
+  setup(st);
+  screc(st, {1.013f, 0.5f, 3, 40, 1, 0, 100, 1.1f, 100, 99.9f});
+  st.wsvals.PCWSE = 99.5f;
+  st.flowq.Q = 12.0f;
+  SCULV(st);
+  SCULVE(st);
+  const float eg = st.trialv.EG;
+  st.bridge.ELTRD = eg - 0.05f;
+  st.bridge.NRD = 0;
+  st.trialv.XEG = 99.6f;
+  CWEIR(st, false);
+  EXPECT_EQ(st.ctlflg.IEND, 3140);
+  EXPECT_EQ(st.specbc.ICNTRL, 2);
+  EXPECT_FLOAT_EQ(st.bridge.CLASS, 7.0f);
+  EXPECT_FLOAT_EQ(st.trialv.EG, eg);
+  EXPECT_FLOAT_EQ(st.specbc.QCULV, 12.0f);
+  EXPECT_FLOAT_EQ(st.specbc.QWEIR, 0.0f);
+}
