@@ -459,9 +459,13 @@ void SEGGEO(KorwState& st) {
   float W = w.ST - w.XST;
   if (W < 0.0f) {
     if (st.prtctl.LPRNT >= 0) {
-      hpage(st, 2, 5);
-      hwrite(st, "(A,/,12F10.2)",
-             {" 3800 PREVIOUS ST GREATER THAN CURRENT", w.XST, w.XEL, w.ST, w.ELEV});
+      // the ground points of the section, station and elevation, six points to a line
+      const int n = std::clamp(st.secid.NUMST, 0, kMaxPts);
+      hpage(st, 1 + (n + 5) / 6, 5);
+      hwrite(st, "(A)", {" 3800 PREVIOUS ST GREATER THAN CURRENT"});
+      kor::Items it;
+      for (int i = 1; i <= n; ++i) it.add(st.xsect.STA[i]).add(st.xsect.EL[i]);
+      if (n > 0) hwrite(st, "(12F10.2)", it);
     }
     W = 0.0f;
   }

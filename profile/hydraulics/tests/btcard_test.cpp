@@ -231,5 +231,25 @@ TEST_F(Deck, BtDeckStartingInsideASegmentAndIllDefinedDeck) {
   EXPECT_NEAR(s.subwrk.HR23, std::pow(200.0 / 80.0, 0.6667), 1e-4);
 }
 
+// A segment whose stations fall: message 3800 with the ground points, no width.
+TEST_F(Deck, FallingStationsGiveAZeroWidthSegment) {
+  s.prtctl.LPRNT = 0;
+  s.secid.NUMST = 2;
+  s.xsect.STA[1] = 30.0f;
+  s.xsect.EL[1] = 100.0f;
+  s.xsect.STA[2] = 20.0f;
+  s.xsect.EL[2] = 101.0f;
+  SUBWRK& w = s.subwrk;
+  s.trialv.WSEL = 105.0f;
+  w.XST = 30;
+  w.XEL = 100;
+  w.ST = 20;
+  w.ELEV = 101;
+  SEGGEO(s);
+  EXPECT_FLOAT_EQ(s.areas.AREA, 0.0f);
+  EXPECT_TRUE(t.has(" 3800 PREVIOUS ST GREATER THAN CURRENT"));
+  EXPECT_TRUE(t.has("     30.00    100.00     20.00    101.00"));
+}
+
 }  // namespace
 }  // namespace korw::test
