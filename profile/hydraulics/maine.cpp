@@ -45,7 +45,9 @@ void trialline(KorwState& st) {
 // Dispatch on the return code of a special bridge or culvert.
 int structret(KorwState& st) {
   const int32_t code = st.ctlflg.IEND;
-  if (code == 3140) return kTest;
+  // Finished from its energy: tested for convergence, unless the trial is to be taken as it
+  // stands (critical or best trial), which a structure would otherwise send round for ever.
+  if (code == 3140) return st.ctlflg.IACPT != 0 ? kConverged : kTest;
   if (code < 3140) {
     hgoto(st, 3, 5);
     return 0;

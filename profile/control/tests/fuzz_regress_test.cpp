@@ -298,6 +298,21 @@ std::vector<Case> cases() {
        bridge("SB  1.25     1.5     2.6    100.     40.      4.    300.      2.    107.    107.\n",
               "X2                    1.    110.    112.\n", ""),
        1, " 1262  TAIL WATER IS BELOW BRIDGE TRAPEZOID BOTTOM"},
+      // Pressure flow whose energy no water surface of the section reaches (the deck holds the
+      // area constant above the low chord): the best trial stands after 20 trials.
+      {"PressureFlowWithoutAWaterSurface",
+       "T1    PRESSURE FLOW\nT3      BRIDGE RUN\n"
+       "J1    0.      0.      0.      0.      0.      0.      0.   2000.   104.3\n"
+       "J2    1.\n"
+       "NC  0.03    0.03    0.03     0.1     0.3\n"
+       "X1    1.      4.      0.     80.      0.      0.      0.\n"
+       "GR  110.      0.    100.     20.    100.     60.    110.     80.\n"
+       "SB  1.25     1.5     2.6    100.     40.      4.   3000.      2.    100.    100.\n"
+       "X1    2.      4.      0.     80.     50.     50.     50.\n"
+       "X2                    1.   103.5    112.\n"
+       "GR  110.      0.    100.     20.    100.     60.    110.     80.\n"
+       "EJ\nER\n",
+       0, "     104.31    107.61      0.00        0.     2000.     3000.      150.      103.50    112.00"},
       {"RoadProfileOfAHundredPoints", bridge("", "X2\n", btrecs(100)), 0,
        " 3370 NORMAL BRIDGE, NRD= 100"},
       {"RoadProfileOfAHundredPointsNineToARecord", bridge("", "X2\n", btrecs(-100)), 0,
