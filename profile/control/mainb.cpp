@@ -21,6 +21,7 @@
 #include "profile/hydraulics/cicard.h"
 #include "profile/hydraulics/encset.h"
 #include "profile/hydraulics/geom.h"
+#include "profile/hydraulics/hydutil.h"
 #include "profile/hydraulics/improv.h"
 #include "profile/hydraulics/sculv.h"
 #include "profile/reports/prcard.h"
@@ -393,6 +394,14 @@ bool strset(KorwState& st) {
     if (c.IEND == 1) return false;
   }
   c.IEND = iend;
+  // a structure kind on X2 whose SB or SC record the section does not have: the section is
+  // computed without it (as a normal bridge where it has a deck)
+  const bool nosb = br.IBRID == 1 && st.specbc.ISB != 10;
+  if (nosb || (br.IBRID == 2 && st.specbc.ISC != 10)) {
+    prmsg(st, 0, nosb ? " X2 RECORD, FIELD 3 IBRID 1 WITHOUT AN SB RECORD: NO SPECIAL BRIDGE"
+                      : " X2 RECORD, FIELD 3 IBRID 2 WITHOUT AN SC RECORD: NO SPECIAL CULVERT");
+    br.IBRID = hasdeck(st) ? -1 : 0;
+  }
   X2ROAD(st);
   return true;
 }

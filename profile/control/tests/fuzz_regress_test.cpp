@@ -313,6 +313,11 @@ std::vector<Case> cases() {
        "GR  110.      0.    100.     20.    100.     60.    110.     80.\n"
        "EJ\nER\n",
        0, "     104.31    107.61      0.00        0.     2000.     3000.      150.      103.50    112.00"},
+      // X2 asks for a special bridge or culvert that the section has no record for.
+      {"SpecialBridgeWithoutItsRecord", bridge("", "X2                    1.    110.    112.\n", ""),
+       0, " X2 RECORD, FIELD 3 IBRID 1 WITHOUT AN SB RECORD: NO SPECIAL BRIDGE"},
+      {"SpecialCulvertWithoutItsRecord", bridge("", "X2                    2.    110.    112.\n", ""),
+       0, " X2 RECORD, FIELD 3 IBRID 2 WITHOUT AN SC RECORD: NO SPECIAL CULVERT"},
       {"RoadProfileOfAHundredPoints", bridge("", "X2\n", btrecs(100)), 0,
        " 3370 NORMAL BRIDGE, NRD= 100"},
       {"RoadProfileOfAHundredPointsNineToARecord", bridge("", "X2\n", btrecs(-100)), 0,
