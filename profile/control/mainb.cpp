@@ -545,6 +545,10 @@ void MAINB(KorwState& st) {
     c.IEBAL = 0;
     st.encroa.ENCWID = 0.0f;
     st.bridge.CLASS = 0.0f;
+    // nothing of a structure read before a dumped job waits for this profile's sections
+    st.bridge.ISBPND = 0;
+    st.specbc.ISB = 0;
+    st.specbc.ISC = 0;
     // No interpolation is pending at the start of a profile.
     st.intctl.KINT = 0;
     st.intctl.NINT = -2;
