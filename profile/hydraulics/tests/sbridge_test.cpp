@@ -253,10 +253,41 @@ TEST(Sb, WeirSolutionsMeetTheirEquations) {
     EXPECT_NEAR(s.bridge.BRWS, 106 + h3, 0.01);
     EXPECT_FLOAT_EQ(s.wsvals.EGPRS, 108.0f);
   }
+  {  // the same below a section of higher energy: the energy is raised to it, with 6870
+    Br bc;
+    bc.sb(4, 106, 0, 108.0f, 106.5f);
+    KorwState& s = bc.s;
+    s.trialv.WSEL = 106.21f;
+    s.vheads.HV = 0.59f;
+    s.trialv.XEG = 107.9f;
+    BWEIR(s, false);
+    EXPECT_EQ(s.ctlflg.IEND, 2150);
+    EXPECT_FLOAT_EQ(s.trialv.EG, 107.9f);
+    const std::string l = bc.t.line(" 6870 D.S. ENERGY OF ");
+    EXPECT_EQ(l.substr(0, 41), " 6870 D.S. ENERGY OF   107.90 IS HIGHER T") << l;
+  }
 }
 
 // No channel area at the previous section: every discharge search fails; the flag is set
 // once however often it fails, and the job is dumped when the count passes 5.
+// A discharge far beyond what the opening and the road can pass below the top of the
+// section: 20 energy trials, message 6790, the last trial stands.
+TEST(Sb, EnergyTrialsRunOut) {
+  Br b;
+  KorwState& s = b.s;
+  b.sb(4, 106, 0, 106.5f, 106.9f);
+  s.flowq.Q = 200000.0f;
+  s.trialv.WSEL = 106.21f;
+  s.vheads.HV = 0.59f;
+  BWEIR(s, false);
+  EXPECT_EQ(s.ctlflg.IEND, 2150);
+  EXPECT_EQ(s.secid.CASE, 2048);
+  EXPECT_EQ(s.wsvals.ICOUNT, 20);
+  EXPECT_TRUE(b.t.has(" 6790 POSSIBLE INVALID SOLUTION 20 TRIALS OF EG NOT ENOUGH"));
+  EXPECT_TRUE(b.t.has(" DOES NOT EQUAL ACTUAL Q =    200000."));
+  EXPECT_FLOAT_EQ(s.trialv.WSEL, s.trialv.EG);
+}
+
 TEST(Sb, FailedDischargeSearchesEndTheJob) {
   Br b;
   Sect& t = b.t;
