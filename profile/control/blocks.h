@@ -490,8 +490,8 @@ struct BRIDGE {
   float CMOM = 2.0f;
   float BRW2 = 0.0f;    // second bridge value
   Arr1<float, kMaxPts> XLCEL{};
-  Arr1<float, kMaxRoad> RDEL{};  // road elevations
-  Arr1<float, kMaxRoad> RDST{};  // road stations
+  Arr1<float, kMaxRoad + 2> RDEL{};  // road elevations (100 points and the two end points)
+  Arr1<float, kMaxRoad + 2> RDST{};  // road stations
   float ELLC = 0.0f;
   float ELTRD = 0.0f;
   float CLASS = 0.0f;   // flow type
@@ -507,6 +507,15 @@ struct BRIDGE {
   float CORAR = 0.0f;   // sum of the deck area corrections of the section (phyd)
   float PELTRD = 9999999.0f;  // previous section's top of road (phyd)
   int32_t IDKERR = 0;   // point ending the first segment with an ill-defined deck, 0 none (pres)
+  float QPR = 0.0f;     // flow through the bridge opening (pressure or low flow)
+  float D3 = 0.0f;      // special bridge: depth at the known end
+  float ALPHP = 0.0f;   // special bridge: pier area ratio
+  float BRWS = 0.0f;    // special bridge: water surface in the contracted opening
+  float BRVEL = 0.0f;   // special bridge: velocity in the contracted opening
+  float UPDEP = 0.0f;   // special bridge: depth at the upstream end (classes B and C)
+  int32_t NQSRCH = 0;   // special bridge: low-flow discharge searches of this structure
+  int32_t ISBPND = 0;   // special-bridge set-up waits for the section's X2 (or its last record)
+  float PVCH = 0.0f;    // previous section's channel velocity (special-bridge discharge search)
 };
 
 struct SPECBC {
@@ -522,6 +531,31 @@ struct SPECBC {
   float ELCHU = 0.0f;   // SB: channel invert upstream
   float ELCHD = 0.0f;   // SB: channel invert downstream
   int32_t ISB = 0;      // special-bridge switch: 10 special bridge given
+  float ELCH = 0.0f;    // SB/SC: mean invert (ELCHU + ELCHD)/2
+  float QWEIR = 0.0f;   // flow over the road (special bridge and culvert)
+  float WEIRLN = 0.0f;  // length of road carrying weir flow
+  int32_t ISC = 0;      // SC: special-culvert switch, 10 special culvert given
+  int32_t CUNO = 0;     // SC: number of barrels
+  float CUNV = 0.0f;    // SC: Manning n of the barrels
+  float ENTLC = 0.0f;   // SC: entrance loss coefficient
+  float RISE = 0.0f;    // SC: barrel height (pipe diameter)
+  float SPAN = 0.0f;    // SC: barrel width of a box
+  float CULVLN = 0.0f;  // SC: barrel length
+  int32_t CHRT = 0;     // SC: inlet-control chart
+  int32_t SCL = 0;      // SC: scale of the chart
+  bool IPIPE = false;   // SC: pipe barrels (charts 1-3)
+  bool IBOX = false;    // SC: box barrels (charts 8-13)
+  int32_t ICNTRL = 0;   // SC: control that governs, 1 inlet, 2 outlet
+  int32_t IWDONE = 0;   // SC: weir solution of the section done
+  int32_t IPRTC = 0;    // SC: print-once switch of the control title
+  int32_t NCVTRY = 0;   // culvert trial counter of the barrel iterations
+  float HWIC = 0.0f;    // SC: headwater by inlet control above ELCHU
+  float HWOC = 0.0f;    // SC: headwater by outlet control above ELCHU
+  float EGIC = 0.0f;    // SC: energy by inlet control
+  float EGOC = 0.0f;    // SC: energy by outlet control
+  float H4 = 0.0f;      // SC: loss across the culvert
+  float QCULV = 0.0f;   // SC: discharge through the culvert
+  float ACULV = 0.0f;   // SC: total barrel area
 };
 
 struct RATING {

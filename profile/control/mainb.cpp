@@ -16,10 +16,12 @@
 #include "profile/control/savrec.h"
 #include "profile/control/xcards.h"
 #include "profile/hydraulics/addx4.h"
+#include "profile/hydraulics/blflo.h"
 #include "profile/hydraulics/btcard.h"
 #include "profile/hydraulics/cicard.h"
 #include "profile/hydraulics/encset.h"
 #include "profile/hydraulics/geom.h"
+#include "profile/hydraulics/hydutil.h"
 #include "profile/hydraulics/improv.h"
 #include "profile/hydraulics/sculv.h"
 #include "profile/reports/prcard.h"
@@ -371,8 +373,42 @@ void grasm(KorwState& st) {
   asm8(st);
 }
 
+// Structure set-ups that wait until the section's records are in (its X2 with the
+// discharge, BLOSS and CMOM in particular): the special bridge's low-flow classes and the
+// special culvert's estimate, then the road limit of X2. The structure kind stays the one the
+// records gave. False when a set-up rejected its record.
+bool strset(KorwState& st) {
+  auto& c = st.ctlflg;
+  auto& br = st.bridge;
+  const int32_t ibrid = br.IBRID, iend = c.IEND;
+  if (br.ISBPND != 0) {
+    br.ISBPND = 0;
+    BLFLO(st, c.NEGCOF);
+    br.IBRID = ibrid;
+    if (c.IEND == 1) return false;
+  }
+  if (st.specbc.ISC == 10) {
+    c.IEND = 0;
+    SCULVE(st);
+    br.IBRID = ibrid;
+    if (c.IEND == 1) return false;
+  }
+  c.IEND = iend;
+  // a structure kind on X2 whose SB or SC record the section does not have: the section is
+  // computed without it (as a normal bridge where it has a deck)
+  const bool nosb = br.IBRID == 1 && st.specbc.ISB != 10;
+  if (nosb || (br.IBRID == 2 && st.specbc.ISC != 10)) {
+    prmsg(st, 0, nosb ? " X2 RECORD, FIELD 3 IBRID 1 WITHOUT AN SB RECORD: NO SPECIAL BRIDGE"
+                      : " X2 RECORD, FIELD 3 IBRID 2 WITHOUT AN SC RECORD: NO SPECIAL CULVERT");
+    br.IBRID = hasdeck(st) ? -1 : 0;
+  }
+  X2ROAD(st);
+  return true;
+}
+
 // Section start and assembly (new geometry from GR, or the repeat copy).
 void assemble(KorwState& st, bool gr) {
+  if (!strset(st)) return go(st, 1, 1);
   secstart(st);
   if (interp(st)) return finish(st);
   if (!gr) {
@@ -509,6 +545,10 @@ void MAINB(KorwState& st) {
     c.IEBAL = 0;
     st.encroa.ENCWID = 0.0f;
     st.bridge.CLASS = 0.0f;
+    // nothing of a structure read before a dumped job waits for this profile's sections
+    st.bridge.ISBPND = 0;
+    st.specbc.ISB = 0;
+    st.specbc.ISC = 0;
     // No interpolation is pending at the start of a profile.
     st.intctl.KINT = 0;
     st.intctl.NINT = -2;

@@ -4,7 +4,6 @@
 
 #include "profile/control/blocks.h"
 #include "profile/control/savrec.h"
-#include "profile/hydraulics/blflo.h"
 #include "profile/hydraulics/geom.h"
 
 namespace korw {
@@ -125,6 +124,7 @@ void ICCARD(KorwState& st) {
 void SBCARD(KorwState& st) {
   auto& F = st.cardim.F;
   auto& sb = st.specbc;
+  for (int k = 1; k <= 10; ++k) sb.SB[k] = F[k];
   sb.XK = F[1];
   sb.XKOR = F[2];
   sb.COFQ = F[3];
@@ -142,6 +142,7 @@ void SBCARD(KorwState& st) {
   sb.ELCHD = F[10];
   st.secid.SECNO = -st.secid.SECNO;
   sb.ISB = 10;
+  st.bridge.ISBPND = 0;
   if (sb.XKOR <= 0.0f) {
     sb.XKOR = 1.2f;
     if (st.prtctl.LPRNT >= 0) {
@@ -149,16 +150,23 @@ void SBCARD(KorwState& st) {
       st.units.write_record(st.unitbl.IPRT, " 1362 XKOR INCREASED TO 1.2");
     }
   }
+  auto reject = [&](std::string_view text) {
+    pgctl(st, 2, 1, 0);
+    st.units.write_record(st.unitbl.IPRT, text);
+    st.ctlflg.IEND = 1;
+  };
   if (sb.BWC <= 0.0f) {
-    pgctl(st, 2, 1, 0);
-    st.units.write_record(st.unitbl.IPRT, " 1365 SB CARD, BWC=0");
-    st.ctlflg.IEND = 1;
+    reject(" 1365 SB CARD, BWC=0");
   } else if (sb.BAREA <= 0.0f) {
-    pgctl(st, 2, 1, 0);
-    st.units.write_record(st.unitbl.IPRT, " 1366 SB CARD, BAREA=0");
-    st.ctlflg.IEND = 1;
+    reject(" 1366 SB CARD, BAREA=0");
+  } else if (sb.BWP >= sb.BWC) {
+    // no opening left between the piers: the trapezoid has no net width
+    reject(" SB CARD, FIELD 6 BWP NOT LESS THAN FIELD 5 BWC");
+  } else if (sb.SS < 0.0f) {
+    reject(" SB CARD, FIELD 8 SS NEGATIVE");
   } else {
-    BLFLO(st, st.ctlflg.NEGCOF);
+    // the set-up needs the section's X2 (discharge, BLOSS, CMOM): it runs once that is read
+    st.bridge.ISBPND = 1;
   }
 }
 

@@ -175,7 +175,7 @@ void X2CARD(KorwState& st) {
   if (!repeat) {
     br.REPBT = F[7];
     if (br.REPBT > 0.0f && br.NRDP > 0) {
-      br.NRD = std::min(br.NRDP, kMaxRoad);
+      br.NRD = std::min(br.NRDP, kMaxRoad + 2);
       if (br.IBRID == 0) br.IBRID = -1;
       for (int i = 1; i <= br.NRD; ++i) {
         br.XLCEL[i] += st.secadj.PXSECE;
@@ -225,6 +225,10 @@ void X2CARD(KorwState& st) {
     if (br.REPBT > 0.0f) br.NRD = 0;
     if (NEAREQ(br.ELTRD, 0.0f, 1.0e-6f)) br.ELLC = br.ELTRD = kNoDeck;
   }
+}
+
+void X2ROAD(KorwState& st) {
+  auto& br = st.bridge;
   if (br.IBRID == 2 && br.ELTRD < kNoDeck && br.ELTRD + 10.0f < st.trialv.EG)
     st.trialv.WSEL = br.ELTRD + 10.0f;
 }

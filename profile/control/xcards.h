@@ -10,6 +10,9 @@ struct KorwState;
 // They report through IEND (1 = data error; X1 leaves 2 through the encroachment set-up).
 void X1CARD(KorwState& st);
 void X2CARD(KorwState& st);
+// Last step of X2 for a special culvert with a road: a trial water surface not above the road
+// by more than 10. Runs after the culvert's estimate, once the section's records are in.
+void X2ROAD(KorwState& st);
 void X3CARD(KorwState& st);
 void X4CARD(KorwState& st);
 void X5CARD(KorwState& st);

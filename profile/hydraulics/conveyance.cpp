@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "profile/hydraulics/deckgeo.h"
 #include "profile/hydraulics/geom.h"
 #include "profile/hydraulics/hydutil.h"
 #include "profile/hydraulics/improv.h"
@@ -259,6 +260,7 @@ void CLRSUM(KorwState& st) {
   SUBWRK& w = st.subwrk;
   w.SKNL = w.SKNC = w.SKNR = 0.0f;
   w.SLA = w.SLP = 0.0f;
+  st.bridge.CORAR = 0.0f;  // deck corrections of this trial
   w.ISLREG = 0;
   w.INH = 0;
   w.IFIN = 0;
@@ -433,46 +435,34 @@ void SEGGEO(KorwState& st) {
   float W = w.ST - w.XST;
   if (W < 0.0f) {
     if (st.prtctl.LPRNT >= 0) {
-      hpage(st, 2, 5);
-      hwrite(st, "(A,/,12F10.2)",
-             {" 3800 PREVIOUS ST GREATER THAN CURRENT", w.XST, w.XEL, w.ST, w.ELEV});
+      // the ground points of the section, station and elevation, six points to a line
+      const int n = std::clamp(st.secid.NUMST, 0, kMaxPts);
+      hpage(st, 1 + (n + 5) / 6, 5);
+      hwrite(st, "(A)", {" 3800 PREVIOUS ST GREATER THAN CURRENT"});
+      kor::Items it;
+      for (int i = 1; i <= n; ++i) it.add(st.xsect.STA[i]).add(st.xsect.EL[i]);
+      if (n > 0) hwrite(st, "(12F10.2)", it);
     }
     W = 0.0f;
   }
   w.XHT = WSEL - w.XEL;
   w.HT = WSEL - w.ELEV;
-  float top = WSEL;
-  if (hasice(st)) {
-    const XSECT& x = st.xsect;
-    const float b = w.ST <= x.STCHL + 1e-4f ? w.ICEBL : w.ST <= x.STCHR + 1e-4f ? w.ICEBC : w.ICEBR;
-    if (b < WSEL) top = b;
-  }
-  if (top < WSEL) {
-    // under an ice cover: water below the ice bottom only; the underside is wetted
-    float A = 0.0f, P = 0.0f;
-    WETPRT(w.XST, w.XEL, w.XST + W, w.ELEV, top, w.XST, w.XST + W, A, P);
-    float wu = 0.0f;  // width of the ice underside over water
-    if (W > 0.0f) {
-      const float y1 = w.XEL, y2 = w.ELEV;
-      if (y1 < top && y2 < top)
-        wu = W;
-      else if (y1 < top)
-        wu = W * (top - y1) / (y2 - y1);
-      else if (y2 < top)
-        wu = W * (top - y2) / (y1 - y2);
+  const float plain = (WSEL - 0.5f * (w.XEL + w.ELEV)) * W;
+  if (hasice(st) || hasdeck(st)) {
+    // under a bridge deck or an ice cover: the solid part is taken out of the segment
+    const DeckCut d = DKGEOM(st, w.XST, w.XEL, w.XST + W, w.ELEV, WSEL);
+    if (d.bad) {
+      if (st.bridge.IDKERR == 0) st.bridge.IDKERR = std::clamp(w.IPT, 1, kMaxPts);
+    } else if (d.deck) {
+      st.areas.AREA = d.A;
+      w.WETPER = d.P;
+      w.HR23 = (d.A > 0.1f && d.P > 0.0f) ? std::pow(d.A / d.P, 0.6667f) : 0.01f;
+      st.bridge.CORAR += d.A - plain;
+      wallchk(st, d.top);
+      return;
     }
-    if (A < 0.0001f) {
-      A = 0.0f;
-      P = 0.0f;
-      wu = 0.0f;
-    }
-    st.areas.AREA = A;
-    w.WETPER = P + wu;
-    w.HR23 = (A > 0.1f && w.WETPER > 0.0f) ? std::pow(A / w.WETPER, 0.6667f) : 0.01f;
-    wallchk(st, top);
-    return;
   }
-  st.areas.AREA = (WSEL - 0.5f * (w.XEL + w.ELEV)) * W;
+  st.areas.AREA = plain;
   const float dz = w.ELEV - w.XEL;
   w.WETPER = std::sqrt(W * W + dz * dz);
   w.HR23 = -1.0f;  // taken when an overbank strip needs it

@@ -125,7 +125,7 @@ void DC(KorwState& st) {
       } else {
         float low = st.bridge.ELLC;
         if (st.bridge.ELTRD < st.bridge.ELLC) low = st.bridge.ELTRD;
-        for (int i = 1; i <= st.bridge.NRD && i <= kMaxRoad; ++i)
+        for (int i = 1; i <= st.bridge.NRD && i <= kMaxRoad + 2; ++i)
           low = std::min(low, st.bridge.RDEL[i]);
         c.WSEL1 = low + 1.0f;
       }

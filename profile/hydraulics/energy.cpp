@@ -310,6 +310,26 @@ void HANDOV(KorwState& st) {
   st.enctry.ELLEAP = st.enctry.ELLEA;
   st.enctry.ELREAP = st.enctry.ELREA;
   st.bridge.PELTRD = (st.bridge.ELTRD == 0.0f) ? kNoDeck : st.bridge.ELTRD;
+  // the road profile stays for a later X2 that repeats it
+  BRIDGE& br = st.bridge;
+  if (br.NRD > 0) {
+    br.NRDP = br.NRD;
+    br.ELLCP = br.ELLC;
+    br.ELTRDP = br.ELTRD;
+  }
+  br.PVCH = st.flows.VCH;
+  // structure results belong to their section
+  br.CLASS = 0.0f;
+  br.QPR = 0.0f;
+  br.BRWS = 0.0f;
+  br.BRVEL = 0.0f;
+  st.wsvals.EGPRS = st.wsvals.EGLWC = st.wsvals.H3 = 0.0f;
+  SPECBC& sb = st.specbc;
+  sb.QWEIR = sb.WEIRLN = 0.0f;
+  sb.EGIC = sb.EGOC = sb.H4 = sb.QCULV = 0.0f;
+  sb.ISB = 0;
+  sb.ISC = 0;
+  br.ISBPND = 0;
   // switches of this section only
   st.bridge.IBRID = 0;
   st.bridge.BLOSS = 0.0f;

@@ -305,13 +305,7 @@ void MAINC(KorwState& st) {
         break;
       }
 
-      case 9:  // area and wetted perimeter of the segment
-        // A level deck whose low chord stands at or above the water leaves the segment as
-        // it is; a deck in the water needs the bridge-deck geometry.
-        if (hasdeck(st) && (st.bridge.NRD > 0 || st.bridge.ELLC < t.WSEL)) {
-          hnotyet(st, "BRIDGE DECK GEOMETRY (X2 ELLC/ELTRD, BT)");
-          return;
-        }
+      case 9:  // area and wetted perimeter of the segment, less the deck or the ice cover
         SEGGEO(st);
         hgoto(st, 4, 1);
         return;

@@ -47,7 +47,9 @@ void trialline(KorwState& st) {
 // Dispatch on the return code of a special bridge or culvert.
 int structret(KorwState& st) {
   const int32_t code = st.ctlflg.IEND;
-  if (code == 3140) return kTest;
+  // Finished from its energy: tested for convergence, unless the trial is to be taken as it
+  // stands (critical or best trial), which a structure would otherwise send round for ever.
+  if (code == 3140) return st.ctlflg.IACPT != 0 ? kConverged : kTest;
   if (code < 3140) {
     hgoto(st, 3, 5);
     return 0;
@@ -71,7 +73,7 @@ void accept(KorwState& st) {
 
 void endofsection(KorwState& st) {
   ICETHK(st);
-  if (st.prtctl.LPRNT >= 0) PRBRDG(st);
+  if (st.prtctl.LPRNT >= 0) PRBRDG(st, st.ctlflg.NEGCOF != 0);
   st.topwid.TOPW = st.topwid.TWLOB + st.topwid.TWCH + st.topwid.TWROB;
   float OLOSS = 0.0f;
   PRNOTE(st, OLOSS, st.flowq.Q, st.flowq.S, st.bridge.CORAR, st.topwid.TOPW, st.secid.SECNO);
@@ -120,17 +122,17 @@ void MAINE(KorwState& st) {
           L = 2;
           break;
         }
-        BWEIR(st, 0.0f);
+        BWEIR(st, c.NEGCOF != 0);
         L = structret(st);
         if (L == 0) return;
         break;
 
       case 7:  // special culvert
-        if (c.IEBAL == 0 && st.specbc.ISB != 0 && st.bridge.IBRID == 2) {
+        if (c.IEBAL == 0 && st.specbc.ISC == 10 && st.bridge.IBRID == 2) {
           L = 2;
           break;
         }
-        CWEIR(st, 0.0f);
+        CWEIR(st, c.NEGCOF != 0);
         L = structret(st);
         if (L == 0) return;
         break;

@@ -85,6 +85,8 @@ void SAVFIL(KorwState& st, float Q, float S, float OLOSS, float CUMPRV, float ST
   v[43] = Q;
   v[44] = st.wsvals.EGPRS;
   v[45] = st.wsvals.EGLWC;
+  v[46] = st.specbc.QWEIR;
+  v[47] = st.bridge.QPR;
   v[48] = st.wsvals.H3;
   v[49] = st.bridge.CLASS;
   v[51] = st.wsvals.PCWSE > 0.0f ? t.CWSEL - st.wsvals.PCWSE : 0.0f;
@@ -112,6 +114,10 @@ void SAVFIL(KorwState& st, float Q, float S, float OLOSS, float CUMPRV, float ST
   v[67] = gamma * S * D;
   v[68] = D > 0.0f && g > 0.0f ? f.VCH / std::sqrt(g * D) : 0.0f;
   v[69] = v[67] * f.VCH;
+  v[83] = st.specbc.EGOC;
+  v[84] = st.specbc.EGIC;
+  v[85] = st.specbc.H4;
+  v[86] = st.specbc.QCULV;
 }
 
 void SAVSEC(KorwState& st, float Q, float S, float OLOSS, int32_t ISPLIT, float& CUMPRV,

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,72 @@ const char* const kSections =
     "GR 107.2     10.   104.2     70.   102.7    160.   102.2    210.    97.2    225.\n"
     "GR  96.2    240.    97.2    255.   102.2    270.   103.2    340.   107.2    430.\n";
 const char* const kJ1 = "J1                                    0.                   2200.    103.\n";
+
+// Three sections with a special culvert of two box barrels at the second; `sc` is its SC
+// record and `q` the discharge field of J1.
+std::string culvert(const std::string& sc, const std::string& q) {
+  const std::string j1 = "J1    0.      0.      0.      0.      0.      0.      0." +
+                         std::string(8 - q.size(), ' ') + q + "    103.\n";
+  return "T1    SPECIAL CULVERT\nT3      CULVERT RUN\n" + j1 +
+         "J2    1.\n"
+         "NC  0.03    0.03    0.03     0.1     0.3\n"
+         "X1    1.      4.      0.     80.      0.      0.      0.\n"
+         "GR  110.      0.    100.     20.    100.     60.    110.     80.\n" +
+         sc +
+         "X1    2.      4.      0.     80.     50.     50.     50.\n"
+         "X2                    2.    112.    112.\n"
+         "GR110.05      0.  100.05     20.  100.05     60.  110.05     80.\n"
+         "X1    3.      4.      0.     80.    100.    100.    100.\n"
+         "GR 110.1      0.   100.1     20.   100.1     60.   110.1     80.\n"
+         "EJ\nER\n";
+}
+
+// Three sections with a bridge at the second: `pre` goes before its X1 (SB), `post` after its
+// X2 (BT records).
+std::string bridge(const std::string& pre, const std::string& x2, const std::string& post) {
+  return "T1    BRIDGE\nT3      BRIDGE RUN\n"
+         "J1    0.      0.      0.      0.      0.      0.      0.   2000.    106.\n"
+         "J2    1.\n"
+         "NC  0.03    0.03    0.03     0.1     0.3\n"
+         "X1    1.      4.      0.     80.      0.      0.      0.\n"
+         "GR  110.      0.    100.     20.    100.     60.    110.     80.\n" +
+         pre + "X1    2.      4.      0.     80.     50.     50.     50.\n" + x2 + post +
+         "GR  110.      0.    100.     20.    100.     60.    110.     80.\n"
+         "X1    3.      4.      0.     80.    100.    100.    100.\n"
+         "GR  110.      0.    100.     20.    100.     60.    110.     80.\n"
+         "EJ\nER\n";
+}
+
+// A BT record of n points 0.8 apart across the section (count field as given) with the
+// continuation records its layout needs.
+std::string btrecs(int count) {
+  const int n = count < 0 ? -count : count;
+  std::vector<double> v = {static_cast<double>(count)};
+  for (int i = 0; i < n; ++i) {
+    v.push_back(0.8 * i);
+    v.push_back(108.0 + 0.01 * i);
+    v.push_back(106.0);
+  }
+  char b[32];
+  std::string out = "BT";
+  std::snprintf(b, sizeof b, "%6.0f", v[0]);
+  out += b;
+  for (size_t k = 1; k < 10 && k < v.size(); ++k) {
+    std::snprintf(b, sizeof b, "%8.2f", v[k]);
+    out += b;
+  }
+  out += "\n";
+  const size_t per = count < 0 ? 9 : 10;
+  for (size_t k = 10; k < v.size(); k += per) {
+    out += count < 0 ? "BT      " : "BT";
+    for (size_t j = k; j < k + per && j < v.size(); ++j) {
+      std::snprintf(b, sizeof b, j == k && count > 0 ? "%6.2f" : "%8.2f", v[j]);
+      out += b;
+    }
+    out += "\n";
+  }
+  return out;
+}
 
 struct Case {
   const char* name;
@@ -198,6 +265,65 @@ std::vector<Case> cases() {
        "EJ\n"
        "ER\n",
        0, " SECTION     1.000 NOT COMPUTED: NO WATER SURFACE FOUND IN 1000000 STEPS"},
+      // Special culverts whose SC record would divide by no barrels, take the root of a
+      // negative barrel slope, or index the chart tables out of their range: the record is
+      // refused and the job dumped. A discharge of 1E30 runs to infinite headwaters and ends.
+      {"CulvertWithoutBarrels",
+       culvert("SC 0.013     0.5      3.    100.      4.      6.     50.    10.1  100.05    100.\n",
+               "600."),
+       0, " SC RECORD, FIELD 1 CUNO: FEWER THAN ONE BARREL"},
+      {"CulvertShorterThanItsFall",
+       culvert("SC 2.013     0.5      3.    100.      4.      6.    0.01    10.1  100.05    100.\n",
+               "600."),
+       0, " SC RECORD, FIELD 7 CULVLN NOT LONGER THAN THE FALL"},
+      {"CulvertChartBeyondTheIntegerRange",
+       culvert("SC 2.013     0.5      3.    100.      4.      6.     50.    1E20  100.05    100.\n",
+               "600."),
+       0, " 5120, INCORRECT VALUE FOR FHWA CHART NUMBER"},
+      {"CulvertHugeDischarge",
+       culvert("SC 2.013     0.5      3.    100.      4.      6.     50.    10.1  100.05    100.\n",
+               "1E30"),
+       0, " SUMMARY PRINTOUT"},
+      // Special bridges whose trapezoid has no net width, a negative side slope or its bottom
+      // above the tail water; road profiles at and beyond their limit of 100 points.
+      {"BridgePiersFillTheOpening",
+       bridge("SB  1.25     1.5     2.6    100.     40.     40.    300.      2.    100.    100.\n",
+              "X2                    1.    110.    112.\n", ""),
+       0, " SB CARD, FIELD 6 BWP NOT LESS THAN FIELD 5 BWC"},
+      {"BridgeSideSlopeNegative",
+       bridge("SB  1.25     1.5     2.6    100.     40.      4.    300.     -2.    100.    100.\n",
+              "X2                    1.    110.    112.\n", ""),
+       0, " SB CARD, FIELD 8 SS NEGATIVE"},
+      {"BridgeBottomAboveTheTailWater",
+       bridge("SB  1.25     1.5     2.6    100.     40.      4.    300.      2.    107.    107.\n",
+              "X2                    1.    110.    112.\n", ""),
+       1, " 1262  TAIL WATER IS BELOW BRIDGE TRAPEZOID BOTTOM"},
+      // Pressure flow whose energy no water surface of the section reaches (the deck holds the
+      // area constant above the low chord): the best trial stands after 20 trials.
+      {"PressureFlowWithoutAWaterSurface",
+       "T1    PRESSURE FLOW\nT3      BRIDGE RUN\n"
+       "J1    0.      0.      0.      0.      0.      0.      0.   2000.   104.3\n"
+       "J2    1.\n"
+       "NC  0.03    0.03    0.03     0.1     0.3\n"
+       "X1    1.      4.      0.     80.      0.      0.      0.\n"
+       "GR  110.      0.    100.     20.    100.     60.    110.     80.\n"
+       "SB  1.25     1.5     2.6    100.     40.      4.   3000.      2.    100.    100.\n"
+       "X1    2.      4.      0.     80.     50.     50.     50.\n"
+       "X2                    1.   103.5    112.\n"
+       "GR  110.      0.    100.     20.    100.     60.    110.     80.\n"
+       "EJ\nER\n",
+       0, "     104.31    107.61      0.00        0.     2000.     3000.      150.      103.50    112.00"},
+      // X2 asks for a special bridge or culvert that the section has no record for.
+      {"SpecialBridgeWithoutItsRecord", bridge("", "X2                    1.    110.    112.\n", ""),
+       0, " X2 RECORD, FIELD 3 IBRID 1 WITHOUT AN SB RECORD: NO SPECIAL BRIDGE"},
+      {"SpecialCulvertWithoutItsRecord", bridge("", "X2                    2.    110.    112.\n", ""),
+       0, " X2 RECORD, FIELD 3 IBRID 2 WITHOUT AN SC RECORD: NO SPECIAL CULVERT"},
+      {"RoadProfileOfAHundredPoints", bridge("", "X2\n", btrecs(100)), 0,
+       " 3370 NORMAL BRIDGE, NRD= 100"},
+      {"RoadProfileOfAHundredPointsNineToARecord", bridge("", "X2\n", btrecs(-100)), 0,
+       " 3370 NORMAL BRIDGE, NRD= 100"},
+      {"RoadProfileBeyondAHundredPoints", bridge("", "X2\n", btrecs(101)), 0,
+       " 1807 BT CARDS EXCEED 100 PTS"},
   };
 }
 

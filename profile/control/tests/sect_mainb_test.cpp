@@ -276,15 +276,6 @@ TEST(SectMainb, CardImageOutputWritesTheSectionAndEj) {
   EXPECT_EQ(out[3], "EJ");
 }
 
-TEST(SectMainb, LaterIssueRecordsEndTheJob) {
-  for (const char* id : {"BT", "SC"}) {
-    Sect t;
-    t.tape({kNC, x1("10", "5"), crd(id, {"1", "1"}), kGR5, crd("EJ")});
-    EXPECT_EQ(step(t, 1), (Exit{1, 1})) << id;
-    EXPECT_TRUE(t.has(std::string(" ") + id + " RECORD")) << id;
-  }
-}
-
 TEST(SectMainb, InterpolatedPassesThenTheNextRecords) {
   Sect t;
   auto& s = t.st();

@@ -1,22 +1,11 @@
-// Routines of the section assembly whose full methods come with later work on the
-// structures. Until then a deck that needs them ends its job with a message
-// naming the record; ADDX4 is complete here.
+// X4 records: the extra ground points of a section merged into its station order.
 #include <algorithm>
 
 #include "profile/control/blocks.h"
 #include "profile/control/savrec.h"
 #include "profile/hydraulics/addx4.h"
-#include "profile/hydraulics/blflo.h"
-#include "profile/hydraulics/btcard.h"
-#include "profile/hydraulics/sculv.h"
 
 namespace korw {
-
-void BLFLO(KorwState& st, int32_t) { NOTYET(st, "SB RECORD: SPECIAL BRIDGE COMPUTATION"); }
-
-void BTCARD(KorwState& st) { NOTYET(st, "BT RECORD: BRIDGE ROAD PROFILE"); }
-
-void SCULV(KorwState& st) { NOTYET(st, "SC RECORD: SPECIAL CULVERT"); }
 
 void ADDX4(KorwState& st) {
   auto& x = st.xsect;
