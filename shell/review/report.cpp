@@ -10,9 +10,10 @@ namespace vistra {
 std::string at_cols(const std::vector<std::pair<int, std::string>>& parts) {
   std::string s;
   for (const auto& [col, text] : parts) {
+    if (text.empty()) continue;
     const size_t want = col > 1 ? size_t(col - 1) : 0;
     if (s.size() < want) s.resize(want, ' ');
-    else if (!s.empty() && col > 1) s += ' ';
+    else if (s.size() > want) s += ' ';
     s += text;
   }
   return s;
