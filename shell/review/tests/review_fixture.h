@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/format.h"
 #include "shell/review/session.h"
 
 namespace vistra_test {
@@ -153,6 +154,32 @@ inline std::vector<std::string> codes_of(const std::string& report) {
         std::isdigit(static_cast<unsigned char>(l[6])))
       v.push_back(l.substr(0, 8));
   return v;
+}
+
+// A summary table in the listing's layout: the heading from column 8 and rows written with
+// the summary printout's row format, one empty line after each section.
+struct FakeTable {
+  std::string heading;  // "SECNO       Q" and the like
+  std::vector<std::vector<double>> rows;
+};
+inline std::vector<std::string> summary_lines(const std::vector<FakeTable>& tables) {
+  std::vector<std::string> out = {"1", "    01JAN70      00:00:00      PAGE    1", "", " SUMMARY PRINTOUT", "", ""};
+  for (size_t t = 0; t < tables.size(); ++t) {
+    if (t > 0) {
+      out.insert(out.end(), {"1", "    01JAN70      00:00:00      PAGE    2", "", " TITLE", "", " SUMMARY PRINTOUT", "", ""});
+    }
+    out.push_back("       " + tables[t].heading);
+    out.push_back("");
+    for (const auto& r : tables[t].rows) {
+      kor::Items it;
+      it.add(kor::Item("  "));
+      for (double v : r) it.add(kor::Item(float(v)));
+      out.push_back(kor::fline("(A2,F11.3,11F10.2,F9.2)", it));
+      out.push_back("");
+    }
+  }
+  out.insert(out.end(), {"1", "    01JAN70      00:00:00      PAGE    9", "", "", "  SUMMARY OF ERRORS AND SPECIAL NOTES"});
+  return out;
 }
 
 }  // namespace vistra_test

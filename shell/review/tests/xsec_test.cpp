@@ -1,0 +1,157 @@
+// XSEC module: the whole report on a real listing, a summary table that runs over a page,
+// and the Parts' edge cases on summary tables written in the listing's own layout.
+#include <gtest/gtest.h>
+
+#include "shell/review/listing.h"
+#include "shell/review/modules.h"
+#include "shell/review/tests/review_fixture.h"
+
+using namespace vistra_test;
+
+namespace {
+std::string run_real(WorkDir& wd, const char* deck, vistra::ReviewSession& s, NoticeLog& log) {
+  write_lines(wd.path + "TMP.DAT", single_work_copy(read_lines(source(deck))));
+  EXPECT_EQ(run_korw(wd.path, "TMP.DAT", "TMP.OUT"), 0);
+  setenv("SOURCE_DATE_EPOCH", "0", 1);
+  s = session_for(wd, "demo.dat");
+  EXPECT_TRUE(vistra::run_xsec(s, log.sinks())) << log.last();
+  return read_file(s.xs_report);
+}
+}  // namespace
+
+TEST(XsecModule, DemoReportWholeText) {
+  WorkDir wd;
+  vistra::ReviewSession s;
+  NoticeLog log;
+  const std::string r = run_real(wd, "examples/demo.dat", s, log);
+  const std::string h(80, '-');
+  EXPECT_EQ(r, "                         VISTRA Program, XSEC Module\n"
+               "                 Cross Section Location and Alignment Review\n"
+               "\n\n"
+               "Report File = " + s.xs_report + "\n"
+               "Date: 01/01/1970\nTime: 00:00:00\n\n\n"
+               "SECNO    Xlob      Xrob      Xlch      CHWID     Topwid    Structure Flow Type\n" + h + "\n"
+               " 1       0.00      0.00      0.00      60.00     292.50               \n"
+               " 2       820.00    780.00    800.00    60.00     290.03               \n"
+               " 3       790.00    830.00    800.00    60.00     289.43               \n" + h + "\n"
+               "\n"
+               "XS IF 04  D = divided flow\nXS IF 05  E = extended cross section\n"
+               "XS IF 06  C = critical depth\nXS IF 07  S = X5 record\n"
+               "\n-----Distance Check-----\n\n"
+               "\n----Channel Width Check----\n\n"
+               "\n----Spacing Check----\n\n"
+               "\n----Ineffective Flow Area----\n\n"
+               "\n----Location Check----\n\n"
+               "\n----Discharge Check----\n\n"
+               "\nXS DC 02  Constant discharge used for the entire profile.\n"
+               "\n----Starting WSEL Check----\n\n"
+               "\nXS SW 02  Known water-surface elevation of 103 is specified on the first J1 record.\n"
+               "\n\n---End Program---\n");
+  EXPECT_FALSE(exists(wd.path + "SUM.TAB"));
+  EXPECT_FALSE(exists(wd.path + "SUM1.TAB"));
+  EXPECT_FALSE(exists(wd.path + "XSTMP.TAB"));
+}
+
+TEST(XsecModule, SummaryTableOverAPageKeepsEverySection) {
+  WorkDir wd;
+  vistra::ReviewSession s;
+  NoticeLog log;
+  const std::string r = run_real(wd, "examples/review_pages.dat", s, log);
+  // Table 1 runs over a page after 17 sections; all 24 are read.
+  vistra::Listing l;
+  ASSERT_TRUE(l.read(wd.path + "TMP.OUT"));
+  size_t from = 0;
+  const vistra::Table t1 = vistra::cut_table(l, from, "SECNO       Q", vistra::kTable1, vistra::RowRule::FirstProfile);
+  ASSERT_EQ(t1.rows.size(), 24u);
+  EXPECT_EQ(t1.rows[23][0].v, 240.0);
+  EXPECT_NE(r.find(" 240     820.00    780.00    800.00    60.00"), std::string::npos);
+  // The discharge rises at section 200, on the table's second page.
+  EXPECT_NE(r.find("\nSECNO:  200 \nXS DC 01  Discharge decreases in the downstream direction.\n"), std::string::npos) << r;
+}
+
+namespace {
+
+std::vector<double> t1(double sec, double q, double topwid, double cwsel, double k = 500, double qlob = 10,
+                       double qrob = 10) {
+  return {sec, q, topwid, 0, 0, 10, 20, 0, cwsel, k, qlob, q - qlob - qrob, qrob};
+}
+std::vector<double> t2(double sec, double criws, double xlch, double hv, double ssta, double endst, double telmx,
+                       double elmin) {
+  return {sec, criws, xlch, hv, ssta, endst, telmx, 0, 0, 0, 0, 0, elmin};
+}
+
+// Runs XSEC on a work copy and a listing of tables 1 and 2; the codes found.
+std::vector<std::string> run_fixture(const std::vector<std::string>& work, const std::vector<vistra_test::FakeTable>& t,
+                                     std::string* report = nullptr, std::string* notice = nullptr) {
+  WorkDir wd;
+  write_lines(wd.path + "TMP.DAT", work);
+  write_lines(wd.path + "TMP.OUT", summary_lines(t));
+  vistra::ReviewSession s = session_for(wd, "x.dat");
+  NoticeLog log;
+  vistra::run_xsec(s, log.sinks());
+  if (notice) *notice = log.last();
+  const std::string r = read_file(s.xs_report);
+  if (report) *report = r;
+  std::vector<std::string> codes;
+  for (const std::string& c : codes_of(r))
+    if (c < "XS IF 04" || c > "XS IF 07") codes.push_back(c);  // the table's legend
+  return codes;
+}
+
+std::vector<std::string> two_sections(const std::string& j1, const char* lob, const char* rob, const char* lch) {
+  return {"T1 X", j1, "J2    -1              -1", card("NC", {"0.06", "0.06", "0.035", "0.1", "0.3"}),
+          card("X1", {"1", "4", "10", "20"}), "GR   100       0      90      10      90      20     100      30",
+          card("X1", {"2", "4", "10", "20", lob, rob, lch}), "GR   100       0      90      10      90      20     100      30",
+          "EJ", "ER"};
+}
+
+const std::string kJ1 = card("J1", {"", "", "", "", ".001"});
+const std::string kJ1Super = card("J1", {"", "", "", "1", "1."});
+
+}  // namespace
+
+TEST(XsecModule, EdgeCasesOfTheDistanceFlowTypeAndStartChecks) {
+  const std::vector<vistra_test::FakeTable> tables = {
+      {"SECNO       Q", {t1(1, 100, 100, 95), t1(2, 100, 100, 105)}},
+      {"SECNO     CRIWS", {t2(1, 0, 0, 0.2, 10, 110, 100, 90), t2(2, 0, 100, 0.2, 10, 111, 104, 91)}}};
+  struct Case { std::string j1; const char* lob; const char* rob; const char* lch; std::vector<std::string> want; } cases[] = {
+      {kJ1, "600", "100", "100", {"XS DT 06", "XS DC 02", "XS SW 04"}},
+      {kJ1, "500", "100", "100", {"XS DC 02", "XS SW 04"}},
+      // One J1 with field 4 = 1: XS SW 07 alone; field 5 of exactly 1: none of SW 04 to 06.
+      {kJ1Super, "100", "100", "100", {"XS DC 02", "XS SW 07"}},
+  };
+  for (const Case& c : cases) {
+    std::string report;
+    EXPECT_EQ(run_fixture(two_sections(c.j1, c.lob, c.rob, c.lch), tables, &report), c.want) << report;
+    // CWSEL above TELMX with ENDST - SSTA - TOPWID exactly 1: "E" only.
+    EXPECT_NE(report.find(" 2       " + std::string(c.lob) + ".00"), std::string::npos);
+    EXPECT_NE(report.find("100.00              E\n"), std::string::npos) << report;
+  }
+}
+
+TEST(XsecModule, ListingGuardAndMismatchedTables) {
+  WorkDir wd;
+  write_lines(wd.path + "TMP.DAT", two_sections(kJ1, "1", "1", "1"));
+  vistra::ReviewSession s = session_for(wd, "x.dat");
+  NoticeLog log;
+  EXPECT_FALSE(vistra::run_xsec(s, log.sinks()));  // no listing
+  EXPECT_EQ(log.last(), "KOR-W program cannot create an output file.|Please use VETTA program to check the input file.");
+  write_lines(wd.path + "TMP.OUT", {"1", " 3790, DATA ERROR, JOB DUMPED"});
+  EXPECT_FALSE(vistra::run_xsec(s, log.sinks()));
+  EXPECT_EQ(log.shown.size(), 2u);
+  EXPECT_FALSE(exists(s.xs_report));
+  // Tables whose section numbers differ.
+  std::string notice;
+  run_fixture(two_sections(kJ1, "1", "1", "1"),
+              {{"SECNO       Q", {t1(1, 100, 100, 95), t1(2, 100, 100, 105)}},
+               {"SECNO     CRIWS", {t2(1, 0, 0, 0.2, 10, 110, 100, 90), t2(3, 0, 100, 0.2, 10, 111, 104, 91)}}},
+              nullptr, &notice);
+  EXPECT_EQ(notice, "Miss matched summary tables.");
+  // No discharges selected, no deck.
+  s.single_run_done = false;
+  EXPECT_FALSE(vistra::run_xsec(s, log.sinks()));
+  EXPECT_EQ(log.last(), "Please first select discharge(s).");
+  s.input_name.clear();
+  EXPECT_FALSE(vistra::run_xsec(s, log.sinks()));
+  EXPECT_EQ(log.shown.back().icon, vistra::Icon::Information);
+}
