@@ -1,5 +1,6 @@
 #include "shell/review/common.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "shell/review/num.h"
@@ -71,6 +72,19 @@ void write_structure_files(const ReviewSession& s, const WorkCopy& w,
     }
     std::fclose(f);
   }
+}
+
+EtValue split_et(const Num& v) {
+  EtValue e;
+  if (v.blank || v.v == 0) return e;
+  e.given = true;
+  const double a = std::fabs(v.v);
+  const int m = int(a + 0.01);
+  const double f = a - m;
+  e.method = int(10.0 * f + 0.01);
+  e.option = int(100.0 * f - 10 * e.method + 0.01);
+  e.target = v.v < 0 ? -m : m;
+  return e;
 }
 
 void remove_file(const std::string& path) { std::remove(path.c_str()); }

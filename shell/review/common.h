@@ -38,6 +38,17 @@ inline void write_findings(Report& r, const Findings& f) {
   for (const Finding& x : f) r.finding(x.section, x.lines);
 }
 
+// An ET field split as the profile program splits it (0.01 added before each truncation):
+// method = first decimal digit, option = second decimal digit (the bridge encroachment
+// option), target = integer part, negative for a negative value ("10.40" is method 4).
+struct EtValue {
+  int method = 0;
+  int option = 0;
+  int target = 0;
+  bool given = false;
+};
+EtValue split_et(const Num& v);
+
 // Removes a work file, ignoring errors.
 void remove_file(const std::string& path);
 

@@ -11,22 +11,6 @@ namespace vistra {
 
 namespace {
 
-// Parts of the ET value of a field: method (first decimal) and target (integer part, signed),
-// split as the profile program splits it: 0.01 added before each truncation.
-struct EtValue {
-  int method = 0;
-  int target = 0;
-};
-EtValue split_et(double v) {
-  EtValue e;
-  const double a = std::fabs(v);
-  const int m = int(a + 0.01);
-  const double f = a - m;
-  e.method = int(10.0 * f + 0.01);
-  e.target = v < 0 ? -m : m;
-  return e;
-}
-
 bool gt(double a, double b, int d) { return round_to(a, d) > round_to(b, d); }
 
 }  // namespace
@@ -215,7 +199,7 @@ bool run_xsec(const ReviewSession& s, const Sinks& sinks) {
     if (!et.empty() && inq >= 2 && inq <= 10 && n > 0) {
       bool m1 = false;
       for (int e : et)
-        if (split_et(w.cards[size_t(e)].v(inq)).method == 1) m1 = true;
+        if (split_et(w.cards[size_t(e)].field(inq)).method == 1) m1 = true;
       if (m1) f.push_back({sec_line(0), {"XS IF 02  Encroachment method 1 is used for the natural profile."}});
     }
     const std::vector<int> j2 = w.all("J2");

@@ -182,4 +182,20 @@ inline std::vector<std::string> summary_lines(const std::vector<FakeTable>& tabl
   return out;
 }
 
+// The floodway data table of one encroached profile in the listing's layout; rows are
+// (SECNO, width, area, velocity, with, without, difference).
+inline std::vector<std::string> floodway_lines(const std::vector<std::vector<double>>& rows) {
+  std::vector<std::string> out = kor::fwritev(
+      "(/,/,' FLOODWAY DATA,',3X,A24,/,' PROFILE NO.',I3,/,/,14X,'------- FLOODWAY -------',6X,"
+      "'WATER SURFACE ELEVATION',/,'   STATION    WIDTH    SECTION    MEAN','      WITH    WITHOUT  DIFFERENCE',/,"
+      "24X,'AREA    VELOCITY  FLOODWAY  FLOODWAY ',/,/)",
+      std::string_view("FLOODWAY RIVER          "), 2);
+  for (const auto& r : rows) {
+    kor::Items it;
+    for (double v : r) it.add(kor::Item(float(v)));
+    out.push_back(kor::fline("(1X,F10.3,F8.0,F11.0,F8.1,F11.1,F10.1,F9.1)", it));
+  }
+  return out;
+}
+
 }  // namespace vistra_test
