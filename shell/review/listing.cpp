@@ -185,3 +185,94 @@ bool write_sum(const std::string& path, const std::vector<SumRow>& rows,
 }
 
 }  // namespace vistra
+
+namespace vistra {
+
+namespace {
+// End of the first profile: " *PROF 2" or the summary printout.
+size_t first_profile_end(const Listing& l) {
+  for (size_t i = 0; i < l.lines.size(); ++i)
+    if (starts(l.lines[i], " *PROF 2") || starts(l.lines[i], " SUMMARY PRINTOUT")) return i;
+  return l.lines.size();
+}
+}  // namespace
+
+std::vector<AchRow> bridge_scan(const Listing& l) {
+  std::vector<AchRow> out;
+  const size_t end = first_profile_end(l);
+  Num cchv, cehv;
+  for (size_t i = 0; i < end; ++i) {
+    const std::string& line = l.lines[i];
+    if (starts(line, " CCHV=")) {
+      // (' CCHV= ',F8.3,' CEHV= ',F8.3)
+      cchv = col_num(line, 8, 15);
+      cehv = col_num(line, 23, 30);
+      if (!cchv.ok) cchv = Num{};
+      if (!cehv.ok) cehv = Num{};
+      continue;
+    }
+    if (!starts(line, " *SECNO")) continue;
+    AchRow r;
+    r.secno = col_num(line, 9, 23);
+    if (!r.secno.ok) continue;
+    for (++i; i < end; ++i) {
+      const std::string& s = l.lines[i];
+      if (starts(s, " CCHV=")) {
+        cchv = col_num(s, 8, 15);
+        cehv = col_num(s, 23, 30);
+      } else if (starts(s, " 3420 BRIDGE W.S.=")) {
+        // (' 3420 BRIDGE W.S.= ',F10.2,' BRIDGE VELOCITY= ',F10.2, ...)
+        r.brws = col_num(s, 20, 29);
+        r.brvel = col_num(s, 48, 57);
+      } else if (starts(s, "  EGPRS") && i + 2 < end) {
+        // Values two lines on: ELTRD in columns 84-93, the weir length in 94-103.
+        r.eltrd = col_num(l.lines[i + 2], 84, 93);
+        r.weirln = col_num(l.lines[i + 2], 94, 103);
+      } else if (starts(s, "      EGIC") && i + 1 < end) {
+        // Values on the next line: ELTRD in columns 72-81, the weir length in 82-91.
+        r.eltrd = col_num(l.lines[i + 1], 72, 81);
+        r.weirln = col_num(l.lines[i + 1], 82, 91);
+      } else if (starts(s, " *SECNO")) {
+        --i;  // a section without a result line: the next marker starts over
+        break;
+      } else {
+        // The result line: columns 2-11 wholly the section's number.
+        const Num v = col_num(s, 2, 11);
+        if (v.ok && !v.blank && same_secno(v.v, r.secno.v)) {
+          if (i + 1 < end) r.ach = col_num(l.lines[i + 1], 52, 61);
+          for (Num* n : {&r.ach, &r.brws, &r.brvel, &r.eltrd, &r.weirln})
+            if (!n->ok) *n = Num{};
+          r.cchv = cchv;
+          r.cehv = cehv;
+          out.push_back(r);
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<ListingMessage> bridge_messages(const Listing& l) {
+  static const char* codes[][2] = {{"6870", "BR NM 01"}, {"6790", "BR NM 02"}, {"4677", "BR NM 03"},
+                                   {"5150", "BR NM 04"}, {"5155", "BR NM 05"}};
+  std::vector<ListingMessage> out;
+  const size_t end = first_profile_end(l);
+  bool in_section = false;
+  double sec = 0;
+  for (size_t i = 0; i < end; ++i) {
+    const std::string& line = l.lines[i];
+    if (starts(line, " *SECNO")) {
+      const Num v = col_num(line, 9, 23);
+      in_section = v.ok;
+      sec = v.v;
+      continue;
+    }
+    if (!in_section || line.size() < 5) continue;
+    for (const auto& c : codes)
+      if (line.compare(1, 4, c[0]) == 0) out.push_back({sec, c[1], line});
+  }
+  return out;
+}
+
+}  // namespace vistra

@@ -67,3 +67,21 @@ extern const std::vector<std::string> kSumXsec, kSumFloodway, kSumBridge;
 bool same_secno(double a, double b);
 
 }  // namespace vistra
+
+namespace vistra {
+
+// One ACH.TAB line: a section of the first profile with the values of its result and
+// bridge blocks (0 where the section has none).
+struct AchRow {
+  Num secno, ach, cchv, cehv, brws, brvel, eltrd, weirln;
+};
+// Scans the first profile (up to " *PROF 2" or the summary printout) section by section.
+std::vector<AchRow> bridge_scan(const Listing& l);
+// Listing messages 6870, 6790, 4677, 5150 and 5155 of the first profile: (SECNO, code, line).
+struct ListingMessage {
+  double secno = 0;
+  std::string code, line;
+};
+std::vector<ListingMessage> bridge_messages(const Listing& l);
+
+}  // namespace vistra

@@ -292,6 +292,8 @@ BtLimits bt_limits(const WorkCopy& w, const Structure& st) {
       right = true;
     }
   }
+  L.has_left = left;
+  L.has_right = right;
   return L;
 }
 

@@ -93,6 +93,7 @@ struct BtLimits {
   int points = 0;  // points read
   int announced = 0;
   double mxlcel = 0, mnrel = 0, mnlrdel = 0, mnrrdel = 0;
+  bool has_left = false, has_right = false;  // road points left and right of the channel
   int dec = 2;
 };
 BtLimits bt_limits(const WorkCopy& w, const Structure& st);
