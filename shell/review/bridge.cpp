@@ -558,7 +558,8 @@ bool run_bridge(const ReviewSession& s, const Sinks& sinks) {
         if (lw && mn != kNoValue && cw3 < mn)
           f.push_back({line, {"BR WF 04  Computed flow is low and weir flow. However, water surface elevation",
                               "          at section 3 is lower than the minimum road elevation."}});
-        const double wr = val(s3, "WEIRLN"), tw = val(s3, "TOPWID");
+        // The weir length of the record (field 4) against the top width at section 3.
+        const double wr = rv(4), tw = val(s3, "TOPWID");
         bool def = false;
         if (ratio_cmp(wr, tw, 3.0, 2, &def) >= 0 && def)
           f.push_back({line, {"BR WF 05  WRLEN is wider than the TOPWID at section 3 by a factor of 3 or more."}});

@@ -2,6 +2,8 @@
 // markers, result blocks, the special-bridge and culvert blocks, the summary tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "shell/review/listing.h"
 #include "shell/review/modules.h"
 #include "shell/review/tests/review_fixture.h"
@@ -68,6 +70,37 @@ std::vector<std::string> listing(const std::vector<Sec>& secs, bool drop_marker_
 }
 
 const char* kGr = "GR   110       0     100     100      90     150     100     200     110     300";
+
+// Five sections with a structure at the third: its record before the X1 (SB or SC, or none
+// for a normal bridge), its X2 and BT records after it.
+std::vector<std::string> work_copy(const std::string& rec, const std::string& x2, const std::vector<std::string>& bt,
+                                   bool bt_at_fourth = false) {
+  std::vector<std::string> d = {"T1 BRIDGE", card("J1", {"", "", "", "", "", "", "", "1000", "100"}), "J2    -1              -1",
+                                card("NC", {"0.06", "0.06", "0.035", "0.1", "0.3"})};
+  for (int i = 1; i <= 5; ++i) {
+    if (i == 3 && !rec.empty()) d.push_back(rec);
+    d.push_back(card("X1", {std::to_string(3400 + 10 * i).c_str(), "5", "100", "200", "100", "100", "100"}));
+    if (i == 3 && !x2.empty()) d.push_back(x2);
+    if (i == 3 || (bt_at_fourth && i == 4)) d.insert(d.end(), bt.begin(), bt.end());
+    d.push_back(kGr);
+  }
+  d.insert(d.end(), {"EJ", "ER"});
+  return d;
+}
+
+std::vector<std::string> codes_in(const WorkDir& wd, const std::vector<std::string>& work, const std::vector<Sec>& secs,
+                                  std::string* report = nullptr) {
+  write_lines(wd.path + "TMP.DAT", work);
+  write_lines(wd.path + "TMP.OUT", listing(secs));
+  vistra::ReviewSession s = session_for(wd, "bridge.dat");
+  NoticeLog log;
+  EXPECT_TRUE(vistra::run_bridge(s, log.sinks())) << log.last();
+  const std::string r = read_file(s.br_report);
+  if (report) *report = r;
+  return codes_of(r);
+}
+
+bool contains(const std::vector<std::string>& v, const char* c) { return std::find(v.begin(), v.end(), c) != v.end(); }
 
 // Five sections with a special bridge at the third.
 std::vector<std::string> sb_work_copy(bool with_x2 = true) {
@@ -284,4 +317,71 @@ TEST(BridgeModule, HundredBtPointsAreReadAndMoreStop) {
       EXPECT_EQ(log.last(), "Fatal Error: More than 100 BT points.");
     }
   }
+}
+
+TEST(BridgeModule, SpecialBridgeEdgesOnTheDecimalsGiven) {
+  const std::vector<std::string> bt = {card("BT", {"3", "100", "108.25", "91", "150", "108.25", "91", "200", "108.25", "91"})};
+  const std::string x2 = card("X2", {"", "", "1", "91", "108.25"});
+  // Low flow, class A: depth ELLC - ELCHU = 1; BWC 1 and SS 0.1 give the area 1.1.
+  std::vector<Sec> secs = sb_sections();
+  secs[2].cls = 1;
+  secs[2].cwsel = 90.8;
+  secs[2].block = Sec::None;
+  struct Case { const char* xk; const char* barea; bool lf07, lf08; } cases[] = {
+      {"0.9", "1.0", false, false},   // 1.1 against 1.0 is 10 %: not more
+      {"1.25", "0.99", false, true},  // 11 %
+      {"0.89", "1.0", true, false},
+      {"1.26", "1.0", true, false},
+  };
+  for (const Case& c : cases) {
+    WorkDir wd;
+    const std::string sb = card("SB", {c.xk, "1.8", "2.6", "150", "1", "0", c.barea, "0.1", "90", "89.5"});
+    std::string report;
+    const std::vector<std::string> got = codes_in(wd, work_copy(sb, x2, bt), secs, &report);
+    EXPECT_EQ(contains(got, "BR LF 07"), c.lf07) << c.xk << report;
+    EXPECT_EQ(contains(got, "BR LF 08"), c.lf08) << c.barea << report;
+    EXPECT_NE(report.find("Type of Flow: Low Flow - Class A\n"), std::string::npos);
+  }
+}
+
+TEST(BridgeModule, WeirLengthThreeTimesTheTopWidth) {
+  std::vector<Sec> secs = sb_sections();
+  secs[2].cls = 31;
+  secs[2].topwid = 12.1;
+  for (const char* weir : {"36.3", "36.2"}) {
+    std::vector<std::string> work = sb_work_copy();
+    for (std::string& l : work)
+      if (l.rfind("SB", 0) == 0) l = card("SB", {"1.3", "1.2", "2.6", weir, "100", "0", "1000", "1", "90", "89.5"});
+    WorkDir wd;
+    const std::vector<std::string> got = codes_in(wd, work, secs);
+    EXPECT_EQ(contains(got, "BR WF 05"), std::string(weir) == "36.3") << weir;
+  }
+}
+
+TEST(BridgeModule, CulvertWithoutX2AndNormalBridgeAtTheLowChord) {
+  WorkDir wd;
+  std::vector<Sec> secs = sb_sections();
+  secs[2].cls = 16;
+  secs[2].block = Sec::Culvert;
+  std::string report;
+  std::vector<std::string> got =
+      codes_in(wd, work_copy(card("SC", {"1.012", "0.5", "2.6", "100", "5", "6", "80", "10.1", "90", "89"}), "", {}), secs, &report);
+  EXPECT_TRUE(contains(got, "BR X2 12")) << report;
+  EXPECT_EQ(report.find("---Special Culvert Check---"), std::string::npos);
+  EXPECT_EQ(report.find("---TOPWIDTH Check---"), std::string::npos);
+  EXPECT_NE(report.find("Type of Flow: Inlet Control and Weir Flow\n"), std::string::npos);
+
+  // A normal bridge of two sections (BT at sections 3 and 4, the bridge section 4); its X2
+  // ELLC is the largest low chord: neither BR X2 03 nor 04.
+  const std::vector<std::string> bt = {card("BT", {"3", "100", "108.25", "105.57", "150", "108.25", "105.57", "200", "108.25", "105.0"})};
+  secs = sb_sections();
+  secs[2].cls = 0;
+  secs[2].cwsel = 102;
+  for (Sec& x : secs) x.block = Sec::None;
+  WorkDir wd2;
+  got = codes_in(wd2, work_copy("", card("X2", {"", "", "", "105.57", "108.25"}), bt, true), secs, &report);
+  EXPECT_FALSE(contains(got, "BR X2 03")) << report;
+  EXPECT_FALSE(contains(got, "BR X2 04"));
+  EXPECT_TRUE(contains(got, "BR NB 01"));
+  EXPECT_NE(report.find("Type Structure: Normal Bridge\nType of Flow: Low Flow\n"), std::string::npos) << report;
 }

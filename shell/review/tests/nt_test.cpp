@@ -203,6 +203,11 @@ TEST(NtModule, NhRecordStops) {
   std::string notice;
   run(d, &notice);
   EXPECT_EQ(notice, "STCHL is smaller than the first GR station.|Please revise the input file.");
+  // Bank stations the wrong way round fit neither rule.
+  for (std::string& l : d)
+    if (l.rfind("X1", 0) == 0) l = card("X1", {"1", "4", "25", "20"});
+  run(d, &notice);
+  EXPECT_EQ(notice, "CASE: not determined yet");
   // A channel split by an NH station.
   const Codes got = run(deck({{{nc("0.06"), "NH     4    0.06      10   0.035      15    0.04      20    0.06      30"}, "1", {}}}));
   EXPECT_EQ(got, (Codes{"NT NR 09"}));
