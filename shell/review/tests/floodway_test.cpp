@@ -32,7 +32,7 @@ struct Pair {
   double sec, q_fw, cwsel_n, cwsel_f, stencl, stencr, ks_n, ks_f;
 };
 std::vector<std::string> listing(const std::vector<Pair>& ps, bool with_data = true) {
-  vistra_test::FakeTable a{"SECNO       Q", {}}, b{"SECNO     CRIWS", {}}, c{"SECNO     CLASS", {}};
+  vistra_test::FakeTable a{"SECNO       Q", {}, 2}, b{"SECNO     CRIWS", {}, 2}, c{"SECNO     CLASS", {}, 2};
   std::vector<std::vector<double>> data;
   for (const Pair& p : ps) {
     a.rows.push_back({p.sec, 1000, 200, 0, 0, 100, 200, 0, p.cwsel_n, 900, 100, 800, 100});

@@ -161,6 +161,7 @@ inline std::vector<std::string> codes_of(const std::string& report) {
 struct FakeTable {
   std::string heading;  // "SECNO       Q" and the like
   std::vector<std::vector<double>> rows;
+  size_t per_section = 1;  // rows of one section (one per profile) before its empty line
 };
 inline std::vector<std::string> summary_lines(const std::vector<FakeTable>& tables) {
   std::vector<std::string> out = {"1", "    01JAN70      00:00:00      PAGE    1", "", " SUMMARY PRINTOUT", "", ""};
@@ -170,12 +171,13 @@ inline std::vector<std::string> summary_lines(const std::vector<FakeTable>& tabl
     }
     out.push_back("       " + tables[t].heading);
     out.push_back("");
-    for (const auto& r : tables[t].rows) {
+    for (size_t k = 0; k < tables[t].rows.size(); ++k) {
+      const auto& r = tables[t].rows[k];
       kor::Items it;
       it.add(kor::Item("  "));
       for (double v : r) it.add(kor::Item(float(v)));
       out.push_back(kor::fline("(A2,F11.3,11F10.2,F9.2)", it));
-      out.push_back("");
+      if ((k + 1) % tables[t].per_section == 0) out.push_back("");
     }
   }
   out.insert(out.end(), {"1", "    01JAN70      00:00:00      PAGE    9", "", "", "  SUMMARY OF ERRORS AND SPECIAL NOTES"});

@@ -155,3 +155,22 @@ TEST(XsecModule, ListingGuardAndMismatchedTables) {
   EXPECT_FALSE(vistra::run_xsec(s, log.sinks()));
   EXPECT_EQ(log.shown.back().icon, vistra::Icon::Information);
 }
+
+TEST(ListingTables, SectionNumberFromItsWholeFieldAndRowRules) {
+  // Two profiles: the first-profile rule keeps one row per section, the every-row rule both;
+  // a section number of -120000.000 fills its F11.3 field, sign included.
+  vistra::Listing l;
+  l.lines = summary_lines({{"SECNO       Q", {{-120000, 100, 50}, {-120000, 120, 55}, {10, 100, 60}, {10, 120, 65}}, 2}});
+  size_t from = 0;
+  const vistra::Table first = vistra::cut_table(l, from, "SECNO       Q", {"SECNO", "Q", "TOPWID"}, vistra::RowRule::FirstProfile);
+  ASSERT_EQ(first.rows.size(), 2u);
+  EXPECT_EQ(first.rows[0][0].v, -120000.0);
+  EXPECT_EQ(first.rows[1][2].v, 60.0);
+  from = 0;
+  const vistra::Table every = vistra::cut_table(l, from, "SECNO       Q", {"SECNO", "Q", "TOPWID"}, vistra::RowRule::EveryRow);
+  ASSERT_EQ(every.rows.size(), 4u);
+  EXPECT_EQ(every.rows[3][1].v, 120.0);
+  // A table that a page of another kind follows ends there.
+  EXPECT_LT(from, l.lines.size());
+  EXPECT_NE(l.lines[from].find("SUMMARY OF ERRORS"), std::string::npos);
+}
