@@ -23,10 +23,11 @@ struct NtRow {
 const Num kNone{kMissing};
 
 // The NH record's n values of the three parts of a section. Each NH station ends its
-// subdivision; the last value holds beyond it.
+// subdivision (the last value holds beyond it); a part takes the n of the subdivision that
+// covers the longest stretch of it, the subdivision at its bank when it has no length.
 enum class NhCase { Ok, StchrBeyond, StchlBeforeGr, Undetermined };
 
-NhCase locate_nh(const Card& nh, double stchl, double stchr, const std::optional<Num>& gr1,
+NhCase locate_nh(const Card& nh, double stchl, double stchr, const std::optional<Num>& gr1, double gr_last,
                  NtRow& row) {
   const int n = int(nh.v(1));
   std::vector<std::pair<Num, Num>> sub;  // (n, end station)
@@ -35,14 +36,32 @@ NhCase locate_nh(const Card& nh, double stchl, double stchr, const std::optional
   if (stchr > sub.back().second.v) return NhCase::StchrBeyond;
   if (gr1 && stchl < gr1->v) return NhCase::StchlBeforeGr;
   if (stchl > stchr) return NhCase::Undetermined;
-  auto first_end = [&](double st, bool strict) {
-    for (size_t i = 0; i < sub.size(); ++i)
-      if (strict ? sub[i].second.v > st : sub[i].second.v >= st) return int(i);
-    return int(sub.size()) - 1;
+  auto part = [&](double a, double b, double bank) {
+    int best = -1;
+    double most = 0;
+    for (size_t i = 0; i < sub.size(); ++i) {
+      const double lo = i == 0 ? -1e30 : sub[i - 1].second.v;
+      const double hi = i + 1 == sub.size() ? 1e30 : sub[i].second.v;
+      const double len = std::min(b, hi) - std::max(a, lo);
+      if (len > most) {
+        most = len;
+        best = int(i);
+      }
+    }
+    if (best < 0) {
+      best = int(sub.size()) - 1;
+      for (size_t i = 0; i < sub.size(); ++i)
+        if (sub[i].second.v >= bank) {
+          best = int(i);
+          break;
+        }
+    }
+    return sub[size_t(best)].first;
   };
-  row.xnl = sub[size_t(first_end(stchl, false))].first;
-  row.xnch = sub[size_t(first_end(stchl, true))].first;
-  row.xnr = sub[size_t(first_end(stchr, true))].first;
+  const double left_end = gr1 ? gr1->v : stchl;
+  row.xnl = part(left_end, stchl, stchl);
+  row.xnch = part(stchl, stchr, stchl);
+  row.xnr = part(stchr, std::max(gr_last, stchr), stchr);
   int inside = 0;
   for (const auto& s : sub)
     if (s.second.v > stchl && s.second.v < stchr) ++inside;
@@ -109,7 +128,9 @@ bool run_nt(const ReviewSession& s, const Sinks& sinks) {
     r.cchv = cchv;
     r.cehv = cehv;
     if (nh_in_force) {
-      switch (locate_nh(*nh_in_force, stchl, stchr, w.first_gr_station(sk), r)) {
+      const std::vector<Num>& gr = w.sections[k].gr;
+      const double gr_last = gr.size() >= 2 ? gr[(gr.size() & ~size_t(1)) - 1].v : stchr;
+      switch (locate_nh(*nh_in_force, stchl, stchr, w.first_gr_station(sk), gr_last, r)) {
         case NhCase::Ok: break;
         case NhCase::StchrBeyond:
           sinks.show(Icon::Exclamation, {"STCHR is lager than the last NH station.", "Please revise the input file."});

@@ -144,6 +144,9 @@ bool WorkCopy::read_lines(const std::vector<std::string>& lines, std::string* er
   for (size_t k = 0; k < sections.size(); ++k) {
     Section& s = sections[k];
     const int sk = int(k);
+    // The GR values the X1 announces (the last GR record is padded with blank fields).
+    const int numst = int(cards[size_t(s.x1)].v(2));
+    if (numst > 0 && s.gr.size() > size_t(2 * numst)) s.gr.resize(size_t(2 * numst));
     const bool sb = pre_card(sk, "SB") != nullptr, sc = !sb && pre_card(sk, "SC") != nullptr;
     bool bridge_x2 = false, any_x2 = false;
     for (const Card* x2 : post_cards(sk, "X2")) {

@@ -212,3 +212,19 @@ TEST(NtModule, NhRecordStops) {
   const Codes got = run(deck({{{nc("0.06"), "NH     4    0.06      10   0.035      15    0.04      20    0.06      30"}, "1", {}}}));
   EXPECT_EQ(got, (Codes{"NT NR 09"}));
 }
+
+TEST(NtModule, NhSectionsAndCompositeNotesOfARealListing) {
+  // Every section has an NH record with the channel split at the bed; the listing notes the
+  // composited channel n at each section.
+  WorkDir wd;
+  write_lines(wd.path + "TMP.DAT", single_work_copy(read_lines(source("examples/verify_composite.dat"))));
+  ASSERT_EQ(run_korw(wd.path, "TMP.DAT", "TMP.OUT"), 0);
+  vistra::ReviewSession s = session_for(wd, "verify_composite.dat");
+  NoticeLog log;
+  ASSERT_TRUE(vistra::run_nt(s, log.sinks())) << log.last();
+  const std::string r = read_file(s.nt_report);
+  // Overbanks 0.08 and 0.05 up to the banks, the channel mostly at the bed's 0.03.
+  EXPECT_NE(r.find("\n 1        0.08      0.05      0.03      0.1       0.3 \n"), std::string::npos) << r;
+  EXPECT_EQ(codes_of(r), (Codes{"NT NR 09", "NT NR 09", "NT NR 09", "NT NR 09", "NT NM 01", "NT NM 01", "NT NM 01", "NT NM 01"}));
+  EXPECT_NE(r.find("\nSECNO:  4 \nNT NM 01   1530 MANNINGS N VALUES FOR CHANNEL COMPOSITED\n"), std::string::npos) << r;
+}
