@@ -276,3 +276,31 @@ std::vector<ListingMessage> bridge_messages(const Listing& l) {
 }
 
 }  // namespace vistra
+
+namespace vistra {
+
+// Cuts the floodway data of the first encroached profile: (SECNO, width) pairs of the rows
+// whose width is not zero. Pages of the same table go on under its repeated heading.
+bool floodway_data(const Listing& l, std::vector<std::vector<Num>>& pairs) {
+  size_t i = 0;
+  while (i < l.lines.size() && !starts(l.lines[i], " FLOODWAY DATA")) ++i;
+  if (i >= l.lines.size()) return false;
+  for (i += 8; i < l.lines.size(); ++i) {
+    const std::string& line = l.lines[i];
+    if (starts(line, "1")) {
+      size_t k = i + 2;
+      while (k < l.lines.size() && cols_blank(l.lines[k], 1, 133)) ++k;
+      if (k < l.lines.size() && starts(l.lines[k], " FLOODWAY DATA")) {
+        i = k + 7;
+        continue;
+      }
+      break;
+    }
+    const Num sec = col_num(line, 2, 11), width = col_num(line, 12, 19);
+    if (!sec.ok || !width.ok || sec.blank) continue;
+    if (width.v != 0) pairs.push_back({sec, width});
+  }
+  return true;
+}
+
+}  // namespace vistra

@@ -85,3 +85,12 @@ struct ListingMessage {
 std::vector<ListingMessage> bridge_messages(const Listing& l);
 
 }  // namespace vistra
+
+namespace vistra {
+
+// The floodway data of the first encroached profile (" FLOODWAY DATA"): (SECNO, width) of
+// each row whose width is not zero; the table goes on over pages that repeat its heading.
+// False when the listing has no floodway data.
+bool floodway_data(const Listing& l, std::vector<std::vector<Num>>& pairs);
+
+}  // namespace vistra

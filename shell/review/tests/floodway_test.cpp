@@ -2,6 +2,7 @@
 // the surcharge and friction-slope edges, and the driver's refusals.
 #include <gtest/gtest.h>
 
+#include "shell/review/listing.h"
 #include "shell/review/modules.h"
 #include "shell/review/tests/review_fixture.h"
 
@@ -158,4 +159,24 @@ TEST(FloodwayModule, DriverRefusals) {
   NoticeLog log;
   EXPECT_FALSE(vistra::run_floodway(s, log.sinks()));
   EXPECT_EQ(log.last(), "PLease first select discharges.");
+}
+
+TEST(FloodwayListing, FloodwayDataOverAPageAndItsWidthField) {
+  std::vector<std::string> l = floodway_lines({{1, 180, 1500, 0.7, 101, 100, 1}, {2, 0, 1500, 0.7, 101, 100, 1}});
+  l.insert(l.end(), {"1", "    01JAN70      00:00:00      PAGE    9"});
+  const std::vector<std::string> next = floodway_lines({{3, 1234567, 1500, 0.7, 101, 100, 1}});
+  l.insert(l.end(), next.begin(), next.end());
+  l.insert(l.end(), {"1", "    01JAN70      00:00:00      PAGE   10", "", "", " FLOOD INSURANCE ZONE DATA FOR"});
+  const std::vector<std::string> after = floodway_lines({{4, 99, 1, 1, 1, 1, 1}});  // a later profile
+  l.insert(l.end(), after.begin(), after.end());
+  vistra::Listing listing;
+  listing.lines = l;
+  std::vector<std::vector<vistra::Num>> pairs;
+  ASSERT_TRUE(vistra::floodway_data(listing, pairs));
+  ASSERT_EQ(pairs.size(), 2u);  // section 2 has no width; section 4 belongs to another table
+  EXPECT_EQ(pairs[0][1].v, 180);
+  EXPECT_EQ(pairs[1][0].v, 3);
+  EXPECT_EQ(pairs[1][1].v, 1234567);  // "1234567." fills the F8.0 field
+  listing.lines = {" SUMMARY PRINTOUT"};
+  EXPECT_FALSE(vistra::floodway_data(listing, pairs));
 }

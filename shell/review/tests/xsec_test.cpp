@@ -174,3 +174,25 @@ TEST(ListingTables, SectionNumberFromItsWholeFieldAndRowRules) {
   EXPECT_LT(from, l.lines.size());
   EXPECT_NE(l.lines[from].find("SUMMARY OF ERRORS"), std::string::npos);
 }
+
+TEST(XsecModule, LocationBelowACriticalDepthSectionWithItsTable) {
+  // Section 1 at critical depth (depth 5, top width 100); section 2 deeper and wider by 20 %
+  // and 150 upstream.
+  const std::vector<vistra_test::FakeTable> tables = {
+      {"SECNO       Q", {t1(1, 100, 100, 95), t1(2, 100, 120, 97)}},
+      {"SECNO     CRIWS", {t2(1, 95, 0, 0.2, 10, 110, 100, 90), t2(2, 0, 150, 0.2, 10, 130, 104, 91)}}};
+  std::string report;
+  const std::vector<std::string> got = run_fixture(two_sections(kJ1, "150", "150", "150"), tables, &report);
+  EXPECT_EQ(got, (std::vector<std::string>{"XS LC 01", "XS DC 02", "XS SW 04"})) << report;
+  EXPECT_NE(report.find("\nSECNO:  2 \n"
+                        "XS LC 01  This cross section is located too far upstream from\n"
+                        "          critical depth cross section.\n"
+                        "          SECNO    DEPTH     TOPWID    XLCH\n"
+                        "          1        5.00      100 \n"
+                        "          2        6.00      120       150 \n"
+                        "          ----------------------------------------\n"
+                        "          Ratio     1.2       1.2 \n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(" 1       0.00      0.00      0.00      10.00     100.00              C\n"), std::string::npos);
+}
