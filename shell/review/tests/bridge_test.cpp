@@ -74,14 +74,14 @@ const char* kGr = "GR   110       0     100     100      90     150     100     
 // Five sections with a structure at the third: its record before the X1 (SB or SC, or none
 // for a normal bridge), its X2 and BT records after it.
 std::vector<std::string> work_copy(const std::string& rec, const std::string& x2, const std::vector<std::string>& bt,
-                                   bool bt_at_fourth = false) {
+                                   bool bt_at_fourth = false, int at = 3) {
   std::vector<std::string> d = {"T1 BRIDGE", card("J1", {"", "", "", "", "", "", "", "1000", "100"}), "J2    -1              -1",
                                 card("NC", {"0.06", "0.06", "0.035", "0.1", "0.3"})};
   for (int i = 1; i <= 5; ++i) {
-    if (i == 3 && !rec.empty()) d.push_back(rec);
+    if (i == at && !rec.empty()) d.push_back(rec);
     d.push_back(card("X1", {std::to_string(3400 + 10 * i).c_str(), "5", "100", "200", "100", "100", "100"}));
-    if (i == 3 && !x2.empty()) d.push_back(x2);
-    if (i == 3 || (bt_at_fourth && i == 4)) d.insert(d.end(), bt.begin(), bt.end());
+    if (i == at && !x2.empty()) d.push_back(x2);
+    if (i == at || (bt_at_fourth && i == at + 1)) d.insert(d.end(), bt.begin(), bt.end());
     d.push_back(kGr);
   }
   d.insert(d.end(), {"EJ", "ER"});
@@ -384,4 +384,35 @@ TEST(BridgeModule, CulvertWithoutX2AndNormalBridgeAtTheLowChord) {
   EXPECT_FALSE(contains(got, "BR X2 04"));
   EXPECT_TRUE(contains(got, "BR NB 01"));
   EXPECT_NE(report.find("Type Structure: Normal Bridge\nType of Flow: Low Flow\n"), std::string::npos) << report;
+}
+
+TEST(BridgeModule, BankStationsAgainstTheBtStations) {
+  const std::string sb = card("SB", {"1.3", "1.2", "2.6", "150", "100", "0", "1000", "1", "90", "89.5"});
+  const std::string x2 = card("X2", {"", "", "1", "105.57", "108.25"});
+  struct Case { std::vector<std::string> bt; std::vector<std::string> codes; } cases[] = {
+      {{card("BT", {"3", "110", "108.25", "105.57", "150", "108.25", "105.57", "190", "108.25", "105.57"})}, {"BR BT 03", "BR BT 04"}},
+      {{card("BT", {"3", "50", "108.25", "105.57", "150", "108.25", "105.57", "250", "108.25", "105.57"})}, {"BR BT 01", "BR BT 02"}},
+      {{card("BT", {"3", "100", "108.25", "105.57", "150", "108.25", "105.57", "200", "108.25", "105.57"})}, {}},
+  };
+  for (const Case& c : cases) {
+    WorkDir wd;
+    std::vector<std::string> got;
+    for (const std::string& code : codes_in(wd, work_copy(sb, x2, c.bt), sb_sections()))
+      if (code.rfind("BR BT", 0) == 0) got.push_back(code);
+    EXPECT_EQ(got, c.codes);
+  }
+}
+
+TEST(BridgeModule, SectionsMissingFromTheStructure) {
+  // A special bridge at the fourth of five sections: its position 5 holds no section.
+  const std::vector<std::string> moved =
+      work_copy(card("SB", {"1.3", "1.2", "2.6", "150", "100", "0", "1000", "1", "90", "89.5"}),
+                card("X2", {"", "", "1", "105.57", "108.25"}), {}, false, 4);
+  std::vector<Sec> secs = sb_sections();
+  std::swap(secs[2].cls, secs[3].cls);
+  WorkDir wd;
+  std::string report;
+  const std::vector<std::string> got = codes_in(wd, moved, secs, &report);
+  EXPECT_TRUE(contains(got, "BR LC 01")) << report;
+  EXPECT_NE(report.find("\nSECNO:   3440 \nBR LC 01  Section 5 is not at this structure.\n"), std::string::npos) << report;
 }
