@@ -2,6 +2,7 @@
 // records, a block per structure with its sections and record values, the location of its
 // sections, its X2 and X3 records, the computed type of flow against the structure's
 // elevations and geometry, and the listing's messages at the structure.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -407,38 +408,61 @@ bool run_bridge(const ReviewSession& s, const Sinks& sinks) {
         const double lim[2] = {x3->v(8), x3->v(9)};
         const double road[2] = {x.bt.mnlrdel, x.bt.mnrrdel};
         const bool road_side[2] = {x.bt.has_left, x.bt.has_right};
+        // Findings of this section in the order of their codes.
+        std::vector<std::pair<int, Finding>> g;
+        auto add = [&](int code, std::vector<std::string> lines) { g.push_back({code, Finding{line, std::move(lines)}}); };
+        auto code = [](int c) { return std::string("BR X3 ") + (c < 10 ? "0" : "") + std::to_string(c) + "  "; };
         for (int side = 0; side < 2; ++side) {
           const double e = lim[side];
-          if (e == 0) continue;
           const char* Side = side == 0 ? "Left" : "Right";
           const char* sidel = side == 0 ? "left" : "right";
+          // Encroachment station and elevation of this side (X3 fields 4, 5 or 6, 7).
+          const double est = x3->v(side == 0 ? 4 : 6), eel = x3->v(side == 0 ? 5 : 7);
+          if (est > 0 && eel == 0)
+            add(10 + side, {code(10 + side) + at + "; A vertical wall will be assumed at " + sidel + " encroachment station " + num_text(est)});
+          if (est > 0 && eel > 0 && e > 0) {
+            if (side == 0)
+              add(12, {code(12) + at + "; Left encroachment elevation " + num_text(eel) + " will override",
+                       "          the left bank limiting elevation " + num_text(e) + " .",
+                       "          Area below " + num_text(eel) + " and beyond left encroachment station ",
+                       "         " + num_text(est) + " will be not be considered in the backwater computations."});
+            else
+              add(13, {code(13) + at + "; Right encroachment elevation " + num_text(eel) + " will",
+                       "          override the right bank limiting elevation" + num_text(e) + "."});
+          }
+          if (est > 0 && eel > 0 && e == 0)
+            add(16 + side, {code(16 + side) + at + "; Area below " + num_text(eel) + " and beyond " + sidel + " encroachment station ",
+                            "          " + num_text(est) + " will be not be considered in the backwater computations."});
+          if (e == 0) continue;
           if (over_road && e < cw)
-            f.push_back({line, {std::string(side == 0 ? "BR X3 02  " : "BR X3 04  ") + at + "; Type of flow is " + x.flow + ".",
-                                std::string("          However, ") + Side + " bank limiting elevation of " + num_text(e),
-                                "          is lower than the CWSEL of " + num_text(cw) + " ."}});
+            add(side == 0 ? 2 : 4, {code(side == 0 ? 2 : 4) + at + "; Type of flow is " + x.flow + ".",
+                                    std::string("          However, ") + Side + " bank limiting elevation of " + num_text(e),
+                                    "          is lower than the CWSEL of " + num_text(cw) + " ."});
           if (road_side[side] && (e < x.bt.mxlcel || e > road[side]))
-            f.push_back({line, {std::string(side == 0 ? "BR X3 03  " : "BR X3 05  ") + at + "; " + Side +
-                                    " bank limiting elevation of " + num_text(e) + " is not within the",
-                                "          maximum low chord elevation of " + num_text(x.bt.mxlcel) + " and minimum " + sidel + " road",
-                                "          elevation of " + num_text(road[side]) + "."}});
+            add(side == 0 ? 3 : 5, {code(side == 0 ? 3 : 5) + at + "; " + Side + " bank limiting elevation of " + num_text(e) + " is not within the",
+                                    "          maximum low chord elevation of " + num_text(x.bt.mxlcel) + " and minimum " + sidel + " road",
+                                    "          elevation of " + num_text(road[side]) + "."});
           if (!over_road && e > cw)
-            f.push_back({line, {std::string(side == 0 ? "BR X3 06  " : "BR X3 08  ") + at + "; Type of flow is " + x.flow + ".",
-                                std::string("          However, ") + Side + " bank limiting elevation of " + num_text(e),
-                                side == 0 ? "          is higher than the CWSEL of " + num_text(cw) + " ."
-                                          : "          is higher than the CWSEL " + num_text(cw) + " ."}});
+            add(side == 0 ? 6 : 8, {code(side == 0 ? 6 : 8) + at + "; Type of flow is " + x.flow + ".",
+                                    std::string("          However, ") + Side + " bank limiting elevation of " + num_text(e),
+                                    side == 0 ? "          is higher than the CWSEL of " + num_text(cw) + " ."
+                                              : "          is higher than the CWSEL " + num_text(cw) + " ."});
           if (road_side[side] && road[side] < x.bt.mxlcel && round_to(e, 2) != round_to(road[side], 2))
-            f.push_back({line, {std::string(side == 0 ? "BR X3 07  " : "BR X3 09  ") + at + "; Minimum " + sidel +
-                                    " road elevation of " + num_text(road[side]) + " is lower than Maximum",
-                                "          low chord elevation of " + num_text(x.bt.mxlcel) + ". However, the " + sidel +
-                                    " bank limiting ",
-                                "          elevation of " + num_text(e) + " is not equal to minimum " + sidel + " road elevation."}});
+            add(side == 0 ? 7 : 9, {code(side == 0 ? 7 : 9) + at + "; Minimum " + sidel + " road elevation of " + num_text(road[side]) +
+                                        " is lower than Maximum",
+                                    "          low chord elevation of " + num_text(x.bt.mxlcel) + ". However, the " + sidel + " bank limiting ",
+                                    "          elevation of " + num_text(e) + " is not equal to minimum " + sidel + " road elevation."});
+          if (p != 2 && e > cw && round_to(val(sec, "HV"), 2) > 0.5)
+            add(18 + side, {code(18 + side) + at + "; Type of flow is " + x.flow + ".",
+                            std::string("          However, ") + Side + " bank limiting elevation of " + num_text(e),
+                            "          is higher than the CWSEL of " + num_text(cw) + " and", "          velocity head is more than 0.5 ft."});
         }
         if (x3->v(1) == 0)
-          f.push_back({line, {"BR X3 14  " + at + ". First field of X3 record is equal to 0. it",
-                              "          should be equal to 10."}});
+          add(14, {code(14) + at + ". First field of X3 record is equal to 0. it", "          should be equal to 10."});
         if (x3->v(4) != 0 || x3->v(5) != 0 || x3->v(6) != 0 || x3->v(7) != 0)
-          f.push_back({line, {"BR X3 15  " + at + ". Stations and elevations must not be specified",
-                              "          on fields 4, 5, 6, and 7 of X3 record."}});
+          add(15, {code(15) + at + ". Stations and elevations must not be specified", "          on fields 4, 5, 6, and 7 of X3 record."});
+        std::stable_sort(g.begin(), g.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [c, fi] : g) f.push_back(std::move(fi));
       }
       write_findings(rep, f);
     }

@@ -416,3 +416,17 @@ TEST(BridgeModule, SectionsMissingFromTheStructure) {
   EXPECT_TRUE(contains(got, "BR LC 01")) << report;
   EXPECT_NE(report.find("\nSECNO:   3440 \nBR LC 01  Section 5 is not at this structure.\n"), std::string::npos) << report;
 }
+
+TEST(BridgeModule, X3RecordsAtTheStructureInCodeOrder) {
+  std::vector<std::string> d = sb_work_copy();
+  for (std::string& l : d)
+    if (l == card("X3", {"10", "", "", "", "", "", "", "106", "106"})) l = card("X3", {"0", "", "", "50", "", "", "", "106"});
+  WorkDir wd;
+  std::string report;
+  std::vector<std::string> got;
+  for (const std::string& c : codes_in(wd, d, sb_sections(), &report))
+    if (c.rfind("BR X3", 0) == 0) got.push_back(c);
+  EXPECT_EQ(got, (std::vector<std::string>{"BR X3 10", "BR X3 14", "BR X3 15", "BR X3 02"})) << report;
+  EXPECT_NE(report.find("\nSECNO:   3420 \nBR X3 10  Section 2; A vertical wall will be assumed at left encroachment station 50\n"),
+            std::string::npos);
+}
