@@ -113,7 +113,7 @@ bool run_nt(const ReviewSession& s, const Sinks& sinks) {
         if (c.v(3) > 0) xnch = c.field(3);
         if (c.v(4) > 0) cchv = c.field(4);
         if (c.v(5) > 0) cehv = c.field(5);
-      } else if (c.id == "NH") {
+      } else if (c.id == "NH" && int(c.v(1)) > 0) {
         nh_in_force = &c;
       }
     }

@@ -16,15 +16,16 @@ struct Sec {
   std::vector<std::string> pre;
   std::string secno;
   std::vector<std::string> post;
+  bool repeat = false;  // X1 without ground points: the previous section's geometry
 };
 std::vector<std::string> deck(const std::vector<Sec>& secs) {
   std::vector<std::string> d = {"T1 NT CASES", "J1                                    0.                    100.     95.",
                                 "J2    -1              -1"};
   for (const Sec& s : secs) {
     d.insert(d.end(), s.pre.begin(), s.pre.end());
-    d.push_back(card("X1", {s.secno.c_str(), "4", "10", "20", "100", "100", "100"}));
+    d.push_back(card("X1", {s.secno.c_str(), s.repeat ? "0" : "4", "10", "20", "100", "100", "100"}));
     d.insert(d.end(), s.post.begin(), s.post.end());
-    d.push_back(kGr);
+    if (!s.repeat) d.push_back(kGr);
   }
   d.push_back("EJ");
   d.push_back("ER");
@@ -227,4 +228,27 @@ TEST(NtModule, NhSectionsAndCompositeNotesOfARealListing) {
   EXPECT_NE(r.find("\n 1        0.08      0.05      0.03      0.1       0.3 \n"), std::string::npos) << r;
   EXPECT_EQ(codes_of(r), (Codes{"NT NR 09", "NT NR 09", "NT NR 09", "NT NR 09", "NT NM 01", "NT NM 01", "NT NM 01", "NT NM 01"}));
   EXPECT_NE(r.find("\nSECNO:  4 \nNT NM 01   1530 MANNINGS N VALUES FOR CHANNEL COMPOSITED\n"), std::string::npos) << r;
+}
+
+TEST(NtModule, NcAndNhRecordOrder) {
+  const std::string nh = "NH     3    0.06      10   0.035      20    0.06      30";
+  const std::string nh0 = "NH     0";
+  struct Case { std::vector<Sec> secs; Codes want; } cases[] = {
+      // NH then an NC with a zero n value at the first section.
+      {{{{nh, nc("0", "0.06")}, "1", {}}}, {"NT NR 02", "NT NR 03", "NT NR 04"}},
+      {{{{nc("0.06", "0.06", "0.035", "0.1", "0")}, "1", {}}}, {"NT NR 05"}},
+      {{{{nc("0.06"), nh0}, "1", {}}}, {"NT NR 10"}},
+      // After an NH section: a repeated section with NC only, one without N records, and a
+      // new section without N records.
+      {{{{nc("0.06")}, "1", {}}, {{nh}, "2", {}}, {{nc("0.06")}, "3", {}, true}}, {"NT NR 06"}},
+      {{{{nc("0.06")}, "1", {}}, {{nh}, "2", {}}, {{}, "3", {}, true}}, {"NT NR 07"}},
+      {{{{nc("0.06")}, "1", {}}, {{nh}, "2", {}}, {{}, "3", {}}}, {"NT NR 08"}},
+  };
+  for (const Case& c : cases) {
+    std::string report;
+    Codes nr;
+    for (const std::string& g : run(deck(c.secs), nullptr, &report))
+      if (g.rfind("NT NR", 0) == 0) nr.push_back(g);
+    EXPECT_EQ(nr, c.want) << report;
+  }
 }
