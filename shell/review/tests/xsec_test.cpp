@@ -196,3 +196,31 @@ TEST(XsecModule, LocationBelowACriticalDepthSectionWithItsTable) {
       << report;
   EXPECT_NE(report.find(" 1       0.00      0.00      0.00      10.00     100.00              C\n"), std::string::npos);
 }
+
+TEST(XsecModule, StartingConditionsOfTwoProfilesAndIneffectiveFlow) {
+  const std::vector<vistra_test::FakeTable> tables = {
+      {"SECNO       Q", {t1(1, 100, 100, 95), t1(2, 100, 100, 96)}},
+      {"SECNO     CRIWS", {t2(1, 0, 0, 0.2, 10, 110, 100, 90), t2(2, 0, 100, 0.2, 10, 110, 104, 91)}}};
+  auto work = [](const std::string& j1a, const std::string& j1b, const std::vector<std::string>& extra) {
+    std::vector<std::string> d = {"T1 X", j1a, "J2    -1              -1", "J6     1"};
+    d.insert(d.end(), extra.begin(), extra.end());
+    const std::vector<std::string> rest = {card("NC", {"0.06", "0.06", "0.035", "0.1", "0.3"}), card("X1", {"1", "4", "10", "20"}),
+                                           "GR   100       0      90      10      90      20     100      30",
+                                           card("X1", {"2", "0", "10", "20", "100", "100", "100"}), card("X3", {"10"}), "EJ",
+                                           "T1 SECOND", j1b, "J2    15              -1", "ER"};
+    d.insert(d.end(), rest.begin(), rest.end());
+    return d;
+  };
+  struct Case { std::string j1a, j1b; std::vector<std::string> extra; std::vector<std::string> want; } cases[] = {
+      {card("J1", {"", "1", "", "1", "-1"}), card("J1", {"", "2", "", "1", "2", "", "5"}), {},
+       {"XS SP 02", "XS IF 03", "XS DC 02", "XS SW 01", "XS SW 05", "XS SW 06", "XS SW 08"}},
+      {card("J1", {"", "1", "", "1", "", "", "", "", "101"}), card("J1", {"", "2", "", "", "0.5"}), {card("ET", {"", "5.10"})},
+       {"XS IF 01", "XS IF 03", "XS DC 02", "XS SW 01", "XS SW 02", "XS SW 04", "XS SW 09"}},
+      {card("J1", {"", "2", "", "", "0.5"}), card("J1", {"", "3", "", "1", "1"}), {card("ET", {"", "5.10"})},
+       {"XS IF 02", "XS IF 03", "XS DC 02", "XS SW 01", "XS SW 04", "XS SW 10"}},
+  };
+  for (const Case& c : cases) {
+    std::string report;
+    EXPECT_EQ(run_fixture(work(c.j1a, c.j1b, c.extra), tables, &report), c.want) << report;
+  }
+}
