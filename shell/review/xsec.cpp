@@ -88,6 +88,8 @@ bool run_xsec(const ReviewSession& s, const Sinks& sinks) {
     xstmp.push_back({x1.field(1), x1.field(5), x1.field(6), x1.field(7), Num{chwid[k], 2}, r["TOPWID"]});
   }
   rep.hyphens(80);
+  // Rows beyond the work copy's sections (another job's) take no part in the checks.
+  if (sum.size() > n) sum.resize(n);
   rep.empty();
   rep.line("XS IF 04  D = divided flow");
   rep.line("XS IF 05  E = extended cross section");
