@@ -224,3 +224,31 @@ TEST(XsecModule, StartingConditionsOfTwoProfilesAndIneffectiveFlow) {
     EXPECT_EQ(run_fixture(work(c.j1a, c.j1b, c.extra), tables, &report), c.want) << report;
   }
 }
+
+TEST(XsecModule, SpacingWhenEveryMeasureChangesAtOnce) {
+  // Downstream: HV 0.2, .01K 500, depth 5, top width 100; upstream 600 further: HV 0.8,
+  // .01K 1000, depth 7, top width 250. Lowering the HV change to 0.5 removes the finding.
+  for (double hv2 : {0.8, 0.7}) {
+    const std::vector<vistra_test::FakeTable> tables = {
+        {"SECNO       Q", {t1(1, 100, 100, 95, 500), t1(2, 100, 250, 97, 1000)}},
+        {"SECNO     CRIWS", {t2(1, 0, 0, 0.2, 10, 110, 100, 90), t2(2, 0, 600, hv2, 10, 260, 104, 90)}}};
+    std::string report;
+    const std::vector<std::string> got = run_fixture(two_sections(kJ1, "600", "600", "600"), tables, &report);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "XS SP 01"), hv2 == 0.8 ? 1 : 0) << report;
+    if (hv2 != 0.8) continue;
+    EXPECT_NE(report.find("\nSECNO:  2 \n"
+                          "XS SP 01 Change in HV > 0.5; (Kratio < 0.7 or Kratio > 1.4);\n"
+                          "         (DEPTH Ratio < 0.9 or DEPTH Ratio > 1.1);\n"
+                          "         (TOPWID Ratio < 0.5 or TOPWID Ratio > 2); and XLCH2 > 500 ft.\n"
+                          "         Additional cross sections may need to be added between 1 and 2\n"
+                          "\n"
+                          "         SECNO:     1         2        Diff.     Ratio\n"
+                          "         HV:        0.2       0.8       0.6 \n"
+                          "         .01K:      500       1000                0.5 \n"
+                          "         DEPTH:      5         7                  0.7142857 \n"
+                          "         TOPWID:    100       250                 0.4 \n"
+                          "         XLCH:                600 \n\n\n"),
+              std::string::npos)
+        << report;
+  }
+}
