@@ -177,10 +177,12 @@ Selection::Confirm Selection::confirm(const std::vector<std::string>& deck) cons
   if (type_ == RunType::Floodway) {
     const Discharge& one = c.discharges[0];
     const Discharge& fw = c.discharges[1];
+    bool method1 = false;
     for (const Num& v : et_fields(deck, int(one.j1_f2))) {
       const EtValue e = split_et(v);
       if (!e.given) continue;
-      if (e.method == 1) {
+      if (e.method == 1 && !method1) {
+        method1 = true;  // one box, however many sections give it
         c.notices.push_back(Notice{Icon::Exclamation, {}, {"Encroachment method 1 is specified for 1% chance discharge."}});
       } else if (e.method >= 2 && e.method <= 6) {
         return stop({"Encroachment method " + std::to_string(e.method) + " is specified for 1% chance discharge.",
