@@ -180,3 +180,35 @@ TEST(FloodwayListing, FloodwayDataOverAPageAndItsWidthField) {
   listing.lines = {" SUMMARY PRINTOUT"};
   EXPECT_FALSE(vistra::floodway_data(listing, pairs));
 }
+
+TEST(FloodwayModule, BridgeOptionsAndBankStationsOnTheGround) {
+  struct Case { const char* et; const char* stchl; std::vector<std::string> codes; } cases[] = {
+      {"10.40", "100.1", {"FW EM 08", "FW EM 09"}},  // no bridge option; within 0.1 of a GR station
+      {"10.41", "100.2", {"FW EM 09", "FW FW 04"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> d = work_copy(card("ET", {"", c.et}));
+    for (size_t i = 0; i < d.size(); ++i) {
+      if (d[i].rfind("X1     3", 0) == 0) {
+        d.insert(d.begin() + long(i), card("SB", {"1", "1.5", "2.6", "120", "40", "2", "400"}));
+        break;
+      }
+    }
+    for (std::string& l : d)
+      if (l.rfind("X1     1", 0) == 0) l = card("X1", {"1", "5", c.stchl, "200"});
+    WorkDir wd;
+    write_lines(wd.path + "TMP.DAT", d);
+    write_lines(wd.path + "TMP.OUT", listing(kPairs));
+    vistra::ReviewSession s = fw_session(wd);
+    NoticeLog log;
+    ASSERT_TRUE(vistra::run_floodway(s, log.sinks())) << log.last();
+    const std::string r = read_file(s.fl_report);
+    std::vector<std::string> got;
+    for (const std::string& code : codes_of(r))
+      if (code == "FW EM 08" || code == "FW EM 09" || code == "FW FW 04") got.push_back(code);
+    EXPECT_EQ(got, c.codes) << r;
+    EXPECT_NE(r.find("FW EM 09  There is no BT records. The road profile is represented\n"
+                     "          by the road length of 120 on field 4 of SB or SC.\n"),
+              std::string::npos);
+  }
+}
