@@ -430,3 +430,36 @@ TEST(BridgeModule, X3RecordsAtTheStructureInCodeOrder) {
   EXPECT_NE(report.find("\nSECNO:   3420 \nBR X3 10  Section 2; A vertical wall will be assumed at left encroachment station 50\n"),
             std::string::npos);
 }
+
+TEST(BridgeModule, NormalBridgeFlowTypesFromSectionFive) {
+  const std::vector<std::string> bt = {card("BT", {"3", "100", "108.25", "105.57", "150", "108.25", "105.57", "200", "108.25", "105.0"})};
+  const std::string x2 = card("X2", {"", "", "", "105.57", "108.25"});
+  struct Case { double cwsel5; bool two_sections; const char* flow; std::vector<std::string> codes; } cases[] = {
+      {102.0, true, "Low Flow", {"BR NB 01", "BR NB 03", "BR NB 07"}},  // top widths 180 over channels of 100
+      {107.0, true, "Pressure Flow", {"BR NB 11"}},
+      {109.0, true, "Pressure and Weir Flow", {"BR NB 12"}},
+      {102.0, false, "Low Flow", {"BR NB 01", "BR NB 16"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sec> secs = sb_sections();
+    for (Sec& x : secs) {
+      x.block = Sec::None;
+      x.cls = 0;
+    }
+    secs[2].cwsel = 101.5;
+    secs[4].cwsel = c.cwsel5;
+    secs[4].eg = c.cwsel5 + 0.3;
+    WorkDir wd;
+    std::string report;
+    std::vector<std::string> got;
+    // The bridge section is the last of its run: the fourth with BT at 3 and 4, else the third.
+    for (const std::string& code : codes_in(wd, work_copy("", x2, bt, c.two_sections), secs, &report))
+      if (code.rfind("BR NB", 0) == 0) got.push_back(code);
+    if (c.two_sections) {
+      EXPECT_EQ(got, c.codes) << report;
+    } else {
+      EXPECT_TRUE(std::find(got.begin(), got.end(), "BR NB 16") != got.end()) << report;
+    }
+    EXPECT_NE(report.find(std::string("Type of Flow: ") + c.flow + "\n"), std::string::npos) << report;
+  }
+}
