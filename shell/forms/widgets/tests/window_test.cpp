@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -256,6 +257,45 @@ class WindowTest : public QObject {
     save_to_ = QString::fromStdString(wd_.path + "saved.txt");
     w.close();
     QVERIFY(!vistra_test::exists(work + "TMP.OUT"));
+  }
+
+  void editMenuAndHelp() {
+    MainWindow w(seams());
+    w.set_shell_dir(wd_.path);
+    notices_.clear();
+    trigger(w, "mnuEditKORW");
+    QCOMPARE(last_notice(), std::string("No input file found."));
+    trigger(w, "mnuFileOpen");
+    notices_.clear();
+    // The profile program on the deck itself: the listing beside the deck, its end in the
+    // status panel.
+    std::remove((wd_.path + "demo.VI2").c_str());
+    trigger(w, "mnuEditKORW");
+    QTRY_COMPARE_WITH_TIMEOUT(w.status_panel()->text(), QString("KOR-W ended."), 60000);
+    QVERIFY(vistra_test::read_file(wd_.path + "demo.VI2").find(" SUMMARY PRINTOUT") != std::string::npos);
+    QCOMPARE(w.last_result(), wd_.path + "demo.VI2");
+    QVERIFY(notices_.empty());
+    // The checker writes its report into the session directory.
+    trigger(w, "mnuEditVE2");
+    QTRY_COMPARE_WITH_TIMEOUT(w.status_panel()->text(), QString("VETTA ended."), 60000);
+    QCOMPARE(w.session().checker_report, w.session().work("TMP.VE2"));
+    QVERIFY(vistra_test::exists(w.session().checker_report));
+    // PARMS.DFT beside the deck, then the missing results file stops the plotting program.
+    std::remove((wd_.path + "demo.T95").c_str());
+    notices_.clear();
+    trigger(w, "mnuEditSKETA");
+    QCOMPARE(last_notice(), std::string("No T95 file found. Please run KORW"));
+    QVERIFY(vistra_test::exists(wd_.path + "PARMS.DFT"));
+
+    vistra_test::write_lines(wd_.path + "VISTRA.HLP", {"<html><body><h1>VISTRA help</h1></body></html>"});
+    trigger(w, "mnuHLPhelp");
+    QTextBrowser* b = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->objectName() == "hlpBrowser") b = static_cast<QTextBrowser*>(t);
+    QVERIFY(b);
+    QVERIFY(b->toPlainText().contains("VISTRA help"));
+    b->close();
+    std::remove((wd_.path + "VISTRA.HLP").c_str());
   }
 
   void sessionGoneWithTheWindow() {
