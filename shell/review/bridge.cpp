@@ -452,6 +452,26 @@ bool run_bridge(const ReviewSession& s, const Sinks& sinks) {
                                         " is lower than Maximum",
                                     "          low chord elevation of " + num_text(x.bt.mxlcel) + ". However, the " + sidel + " bank limiting ",
                                     "          elevation of " + num_text(e) + " is not equal to minimum " + sidel + " road elevation."});
+          if (sc && p == 2 && e > cw && x.rec) {
+            // The culvert's downstream low chord: its outlet invert plus its rise.
+            const double dlc = rv(10) + rv(5), cw1 = val(st.at(1), "CWSEL");
+            const std::vector<std::string> head = {code(20 + side) + at + "; Type of flow is " + x.flow + ".",
+                                                   std::string("          However, ") + Side + " bank limiting elevation of " + num_text(e),
+                                                   "          is higher than the CWSEL of " + num_text(cw) + " at section 2,"};
+            if (st.at(1) != kNoSection && round_to(cw1 - dlc, 2) > 0.5) {
+              std::vector<std::string> m = head;
+              m.push_back("          and the CWSEL of " + num_text(cw1) + " at section 1 is higher");
+              m.push_back("          than down stream low chord elevation of " + num_text(dlc) + " by more than 0.5 ft..");
+              add(20 + side, m);
+            }
+            if (round_to(cw, 2) > round_to(dlc, 2)) {
+              std::vector<std::string> m = head;
+              m[0] = code(22 + side) + at + "; Type of flow is " + x.flow + ".";
+              m.push_back("          and the CWSEL of " + num_text(cw) + " at section 2 is higher than");
+              m.push_back("          down stream low chord elevation of " + num_text(dlc) + " .");
+              add(22 + side, m);
+            }
+          }
           if (p != 2 && e > cw && round_to(val(sec, "HV"), 2) > 0.5)
             add(18 + side, {code(18 + side) + at + "; Type of flow is " + x.flow + ".",
                             std::string("          However, ") + Side + " bank limiting elevation of " + num_text(e),

@@ -463,3 +463,32 @@ TEST(BridgeModule, NormalBridgeFlowTypesFromSectionFive) {
     EXPECT_NE(report.find(std::string("Type of Flow: ") + c.flow + "\n"), std::string::npos) << report;
   }
 }
+
+TEST(BridgeModule, CulvertLimitingElevationsAgainstTheOutletCrown) {
+  std::vector<std::string> d = work_copy(card("SC", {"1.012", "0.5", "2.6", "100", "5", "6", "80", "10.1", "90", "89"}),
+                                         card("X2", {"", "", "2", "95", "108.25"}), {});
+  for (size_t i = 0; i < d.size(); ++i)
+    if (d[i].rfind("X1  3420", 0) == 0) {
+      d.insert(d.begin() + long(i) + 1, card("X3", {"10", "", "", "", "", "", "", "106", "106"}));
+      break;
+    }
+  std::vector<Sec> secs = sb_sections();
+  secs[2].cls = 6;
+  secs[2].block = Sec::Culvert;
+  WorkDir wd;
+  std::string report;
+  std::vector<std::string> got;
+  for (const std::string& c : codes_in(wd, d, secs, &report))
+    if (c.rfind("BR X3", 0) == 0) got.push_back(c);
+  // Section 2: limits 106 above its CWSEL 101, which is above the outlet crown 89 + 5; the
+  // CWSEL of section 1 (100.5) is more than 0.5 above it. Section 3 has no X3.
+  EXPECT_EQ(got, (std::vector<std::string>{"BR X3 06", "BR X3 08", "BR X3 20", "BR X3 21", "BR X3 22", "BR X3 23", "BR X3 01"}))
+      << report;
+  EXPECT_NE(report.find("BR X3 20  Section 2; Type of flow is Inlet Control.\n"
+                        "          However, Left bank limiting elevation of 106\n"
+                        "          is higher than the CWSEL of 101 at section 2,\n"
+                        "          and the CWSEL of 100.5 at section 1 is higher\n"
+                        "          than down stream low chord elevation of 94 by more than 0.5 ft..\n"),
+            std::string::npos)
+      << report;
+}
