@@ -3,6 +3,7 @@
 // away from structures, the n values at structures and the listing's composite-n notes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "shell/review/common.h"
 #include "shell/review/modules.h"
@@ -170,6 +171,19 @@ bool run_nt(const ReviewSession& s, const Sinks& sinks) {
     std::vector<std::vector<Num>> t;
     for (const NtRow& r : rows) t.push_back({Num{r.secno, 3}, r.xnl, r.xnr, r.xnch, r.cchv, r.cehv});
     write_table(nt_table, t);
+  }
+
+  // Loss coefficient file: each section of each structure with its n values and coefficients.
+  if (std::FILE* f = std::fopen(s.work("NHVALUE.TMP").c_str(), "w")) {
+    for (const Structure& st : list)
+      for (size_t p = 0; p < st.pos.size(); ++p) {
+        if (st.pos[p] == kNoSection) continue;
+        const NtRow& r = rows[size_t(st.pos[p])];
+        std::fprintf(f, "\"%s\",%zu,%s,%s,%s,%s,%s,%s\n", st.code.c_str(), p + 1, num_text(r.secno).c_str(),
+                     num_text(r.xnl.v).c_str(), num_text(r.xnr.v).c_str(), num_text(r.xnch.v).c_str(),
+                     num_text(r.cchv.v).c_str(), num_text(r.cehv.v).c_str());
+      }
+    std::fclose(f);
   }
 
   // Statistics.
