@@ -62,8 +62,11 @@ DischargeCheck discharge_precheck(const std::vector<std::string>& deck) {
       break;
     }
   }
+  // A J1 that gives its discharge on field 8 takes nothing from the QT record; its field 2
+  // only names the ET field of its profile.
   double largest = 0;
-  for (const J1& j : j1s) largest = std::max(largest, j.f2);
+  for (const J1& j : j1s)
+    if (j.f8 == 0) largest = std::max(largest, j.f2);
   if (largest > nqt + 1) {
     r.message = {"Number of discharge values on first QT record is " + std::to_string(nqt) + ".",
                  "The largest number on field 2 of J1 record before the ER record is " + int_text(largest) + ".",

@@ -57,6 +57,8 @@ TEST(DischargePrecheck, ListsAndRefusals) {
        "The number of discharge values plus 1 should be equal to the largest|"
        "number on field 2 of J1 record.|Please revise the input file.",
        0},
+      {"J1 field 2 naming only the ET field of a field-8 discharge",
+       {"T1      R", card("J1", {"", "3", "", "", "", "", "", "2200"}), "EJ", "ER"}, "", 1},
       {"no discharge", {"T1      R", card("J1", {"-1"}), "EJ", "ER"}, "No discharge(s) found in the input file.", 0},
       {"two profiles on one QT field", {"T1      R", card("J1", {"", "2"}), qt, "EJ", card("J1", {"", "2"}), "ER"}, "", 1},
       {"encroachment profile not offered",

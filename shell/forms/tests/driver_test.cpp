@@ -61,6 +61,29 @@ TEST(ReviewDriver, MultipleRunOfFieldEightDischarges) {
   EXPECT_NE(pr.find("PF SW 01  Starting WSEL is computed from critical depth for profile number 3 ."), std::string::npos);
 }
 
+TEST(ReviewDriver, FloodwayRunEncroachesTheSecondProfile) {
+  // Both profiles give 2200 cfs on J1 field 8; field 2 names the ET field: the floodway
+  // profile's field 3 holds 300.20, a 300 ft width (method 2) centred on the channel.
+  WorkDir wd, work;
+  const std::string deck = wd.path + "floodway.dat";
+  vistra_test::write_lines(deck, vistra_test::read_lines(vistra_test::source("shell/forms/tests/data/floodway.dat")));
+  const std::string cmd = "SOURCE_DATE_EPOCH=0 '" KOR_BINARY_DIR "/shell/forms/vistra-review' --deck '" + deck +
+                          "' --work '" + work.path + "' --run floodway --profiles 1,2 --module NT --surcharge 0.5"
+                          " >/dev/null 2>&1 </dev/null";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  const auto copy = vistra_test::read_lines(work.path + "TMP.DAT");
+  ASSERT_GE(copy.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(copy.end() - 4, copy.end()),
+            (std::vector<std::string>{"T1    FLOODWAY PROFILE: WIDTH 300",
+                                      "J1            3.                                           2200.    103.",
+                                      "J2    15", "ER"}));
+  // Channel banks at 200 and 260: centre 230, so the stations are 230 -+ 150.
+  const std::string listing = read_file(work.path + "TMP.OUT");
+  EXPECT_NE(listing.find("ENCROACHMENT STATIONS=       80.0     380.0  TYPE=      2  TARGET=      300.000"),
+            std::string::npos);
+  EXPECT_NE(read_file(wd.path + "floodway.NT2").find("VISTRA Program: NT Module"), std::string::npos);
+}
+
 TEST(ReviewDriver, RefusalsPrintTheBoxAndFail) {
   struct Case {
     const char* deck;
