@@ -17,6 +17,10 @@ bool gt(double a, double b, int d) { return round_to(a, d) > round_to(b, d); }
 
 bool run_xsec(const ReviewSession& s, const Sinks& sinks) {
   if (!module_may_run(s, sinks)) return false;
+  if (s.listing_name.empty()) {
+    sinks.show(Icon::Exclamation, {"No Output file defined."});
+    return false;
+  }
   Listing l;
   if (!listing_guard(s.tmp_out(), l, sinks)) return false;
   sinks.titles({"Distance Check", "Channel Width Check", "Spacing Check", "Ineffective Flow Area Check",
