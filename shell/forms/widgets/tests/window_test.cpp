@@ -34,6 +34,7 @@ class WindowTest : public QObject {
   std::function<void(int)> on_line_;
   QString pdf_;
   QString save_to_;
+  std::string open_name_ = "demo.dat";
 
   std::string last_notice() const {
     std::string t;
@@ -43,7 +44,7 @@ class WindowTest : public QObject {
   }
   vistra_ui::Seams seams() {
     vistra_ui::Seams s;
-    s.open_file = [this](const QString&, int) { return QString::fromStdString(wd_.path + "demo.dat"); };
+    s.open_file = [this](const QString&, int) { return QString::fromStdString(wd_.path + open_name_); };
     s.notice = [this](const vistra::Notice& n) { notices_.push_back(n); };
     s.ask_yes_no = [](const QStringList&) { return true; };
     s.save_file = [this] { return save_to_; };
@@ -83,6 +84,8 @@ class WindowTest : public QObject {
  private slots:
   void initTestCase() {
     vistra_test::write_lines(wd_.path + "demo.dat", vistra_test::read_lines(vistra_test::source("examples/demo.dat")));
+    vistra_test::write_lines(wd_.path + "floodway.dat",
+                             vistra_test::read_lines(vistra_test::source("shell/forms/tests/data/floodway.dat")));
     vistra_test::write_lines(wd_.path + "VISTRA.TXT", {"NT RC 01", "The left overbank n value is low.", ".TOPIC NT RC 02",
                                                        "NT RC 02", "Other."});
     vistra_test::write_lines(wd_.path + "findings.txt",
@@ -257,6 +260,49 @@ class WindowTest : public QObject {
     save_to_ = QString::fromStdString(wd_.path + "saved.txt");
     w.close();
     QVERIFY(!vistra_test::exists(work + "TMP.OUT"));
+  }
+
+  void floodwayFrame() {
+    MainWindow w(seams());
+    w.show();
+    open_name_ = "floodway.dat";
+    trigger(w, "mnuFileOpen");
+    open_name_ = "demo.dat";
+    QTimer::singleShot(0, this, [&] {
+      QWidget* f = QApplication::activeModalWidget();
+      QVERIFY(f);
+      QVERIFY(f->findChild<QCheckBox*>("chkFloodway")->isEnabled());
+      f->findChild<QCheckBox*>("chkFloodway")->click();
+      f->findChild<QPushButton*>("cmdOK")->click();
+    });
+    trigger(w, "mnuCKDSC");
+    vistra_ui::ViewWindow* v = w.view();
+    QCOMPARE(v->option(0)->text(), QString("1% Chance Discharge"));
+    QCOMPARE(v->option(1)->text(), QString("Floodway Discharge"));
+    QVERIFY(!v->option(2)->isVisible());
+    QVERIFY(v->surcharge()->isVisible());
+    QCOMPARE(v->surcharge()->count(), 10);
+    QCOMPARE(v->active_list()->count(), 2);
+    notices_.clear();
+    v->option(1)->click();
+    emit v->active_list()->itemClicked(v->active_list()->item(1));
+    QCOMPARE(last_notice(), std::string("Please select 1% Chance Discharge first."));
+    v->option(0)->click();
+    emit v->active_list()->itemClicked(v->active_list()->item(0));
+    v->option(1)->click();
+    emit v->active_list()->itemClicked(v->active_list()->item(1));
+    v->surcharge()->setCurrentIndex(4);
+    emit v->surcharge()->activated(4);  // "MN  0.5"
+    QSignalSpy done(&w, &MainWindow::korwFinished);
+    notices_.clear();
+    v->ok_button()->click();
+    QVERIFY(notices_.empty());
+    QCOMPARE(w.session().run_type, vistra::RunType::Floodway);
+    QCOMPARE(w.session().allowable_surcharge, 0.5);
+    QCOMPARE(int(w.session().profiles.size()), 2);
+    QCOMPARE(w.session().profiles[1].j1_inq, 3.0);
+    QVERIFY(done.count() == 1 || done.wait(60000));
+    QVERIFY(vistra_test::read_file(w.session().tmp_out()).find("TARGET=      300.000") != std::string::npos);
   }
 
   void editMenuAndHelp() {
