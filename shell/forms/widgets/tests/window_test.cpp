@@ -243,6 +243,18 @@ class WindowTest : public QObject {
     notices_.clear();
     dclick(3);
     QCOMPARE(last_notice(), std::string("No Message found."));
+    // The message box prints through vi2msg.txt in the session directory.
+    w.messages()->findChild<QPushButton*>("cmdPrint")->click();
+    QCOMPARE(vistra_test::read_lines(work + "vi2msg.txt"),
+             (std::vector<std::string>{"Help Menu", "The left overbank n value is low."}));
+    QCOMPARE(pdf_pages(pdf_), 1);
+    // A full message box takes no more.
+    w.messages()->text()->setPlainText(QString(vistra_ui::MessageWindow::kMaxText, 'x'));
+    notices_.clear();
+    dclick(1);
+    QCOMPARE(last_notice(), std::string("Too many messages in the message box.|Please exit from message box and restart it."));
+    w.messages()->findChild<QPushButton*>("cmdExit")->click();
+    QVERIFY(w.messages()->text()->toPlainText().isEmpty());
 
     // A changed text is saved on Exit; a failed save keeps the view open.
     e->appendPlainText("NOTE");
