@@ -1,5 +1,9 @@
 // vistra: the review shell's window.
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -8,8 +12,25 @@
 
 #include "shell/forms/widgets/windows.h"
 
+namespace {
+// A terminating signal ends the event loop, so that the window closes and the session's
+// work directory is removed as at Exit.
+int quit_pipe[2] = {-1, -1};
+void on_signal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = write(quit_pipe[1], &c, 1);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (pipe(quit_pipe) == 0) {
+    auto* n = new QSocketNotifier(quit_pipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(n, &QSocketNotifier::activated, &app, &QApplication::quit);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGHUP, on_signal);
+  }
   QPixmap pix(460, 180);
   pix.fill(QColor(0, 0, 128));
   {
