@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -134,6 +136,26 @@ class WindowTest : public QObject {
     QApplication::sendEvent(w.toolbar(), &enter);
     QVERIFY(!w.tip_timer()->isActive());
     QVERIFY(w.tips_panel()->text().isEmpty());
+
+    // Setting: the colour and the font chosen apply for the session.
+    QTimer::singleShot(0, this, [] {
+      auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      d->setCurrentColor(QColor(255, 255, 204));
+      d->accept();
+    });
+    trigger(w, "mnubgMSG");
+    QCOMPARE(w.view()->edit()->palette().color(QPalette::Base), QColor(255, 255, 204));
+    QTimer::singleShot(0, this, [] {
+      auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      QFont f = d->currentFont();
+      f.setPointSize(17);
+      d->setCurrentFont(f);
+      d->accept();
+    });
+    trigger(w, "mnufontView");
+    QCOMPARE(w.messages()->text()->font().pointSize(), 17);
 
     notices_.clear();
     w.set_shell_dir(wd_.path);
