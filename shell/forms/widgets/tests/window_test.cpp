@@ -88,6 +88,8 @@ class WindowTest : public QObject {
     vistra_test::write_lines(wd_.path + "demo.dat", vistra_test::read_lines(vistra_test::source("examples/demo.dat")));
     vistra_test::write_lines(wd_.path + "floodway.dat",
                              vistra_test::read_lines(vistra_test::source("shell/forms/tests/data/floodway.dat")));
+    vistra_test::write_lines(wd_.path + "pjob_multi.dat",
+                             vistra_test::read_lines(vistra_test::source("examples/pjob_multi.dat")));
     vistra_test::write_lines(wd_.path + "VISTRA.TXT", {"NT RC 01", "The left overbank n value is low.", ".TOPIC NT RC 02",
                                                        "NT RC 02", "Other."});
     vistra_test::write_lines(wd_.path + "findings.txt",
@@ -337,6 +339,42 @@ class WindowTest : public QObject {
     QCOMPARE(w.session().profiles[1].j1_inq, 3.0);
     QVERIFY(done.count() == 1 || done.wait(60000));
     QVERIFY(vistra_test::read_file(w.session().tmp_out()).find("TARGET=      300.000") != std::string::npos);
+  }
+
+  void multipleProfilesAndProfileCheck() {
+    MainWindow w(seams());
+    w.show();
+    open_name_ = "pjob_multi.dat";
+    trigger(w, "mnuFileOpen");
+    open_name_ = "demo.dat";
+    QTimer::singleShot(0, this, [&] {
+      QWidget* f = QApplication::activeModalWidget();
+      QVERIFY(f);
+      f->findChild<QCheckBox*>("chkMultiple")->click();
+      f->findChild<QPushButton*>("cmdOK")->click();
+    });
+    trigger(w, "mnuCKDSC");
+    vistra_ui::ViewWindow* v = w.view();
+    QCOMPARE(v->option(2)->text(), QString("Third Discharge"));
+    QVERIFY(!v->option(3)->isVisible());
+    for (int k = 0; k < 3; ++k) {
+      v->option(k)->click();
+      emit v->active_list()->itemClicked(v->active_list()->item(k));
+    }
+    QCOMPARE(v->selected_list()->item(2)->text(), QString("1200"));
+    QSignalSpy done(&w, &MainWindow::korwFinished);
+    notices_.clear();
+    v->ok_button()->click();
+    QVERIFY(done.count() == 1 || done.wait(60000));
+    QVERIFY(notices_.empty());
+    trigger(w, "mnuCKnt");
+    QCOMPARE(last_notice(), std::string("Please select either single profile run or floodway run."));
+    notices_.clear();
+    trigger(w, "mnuCKcr");
+    QVERIFY(notices_.empty());
+    QCOMPARE(w.last_result(), w.session().pr_report);
+    click(w, "SSCommandVW");
+    QVERIFY(v->edit()->toPlainText().contains("CWSEL 3"));
   }
 
   void editMenuAndHelp() {
