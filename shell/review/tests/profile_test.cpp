@@ -87,10 +87,15 @@ TEST(ProfileModule, CrossingAndTopwidthEdges) {
   vistra::ReviewSession s = multi_session(wd, 2);
   s.profiles[0].j1_f5 = 1;  // exactly 1: no starting-WSEL message
   s.profiles[1].j1_f5 = 0.002;
+  s.profiles[1].j1_f7 = 5;
+  s.profiles[1].j2_f6 = -1.2;
   NoticeLog log;
   ASSERT_TRUE(vistra::run_profile(s, log.sinks()));
   const std::string r = read_file(s.pr_report);
-  EXPECT_EQ(codes_of(r), (std::vector<std::string>{"PF SW 01", "PF CR 01", "PF TW 01"})) << r;
+  EXPECT_EQ(codes_of(r), (std::vector<std::string>{"PF SW 01", "PF SP 01", "PF RC 01", "PF CR 01", "PF TW 01"})) << r;
+  EXPECT_NE(r.find("\nPF RC 01  Roughness coefficients in the input file for profile number 2\n"
+                   "          will be multiplied by a factore of -1.2 .\n"),
+            std::string::npos);
   EXPECT_NE(r.find("\nSECNO:    2 \nPF CR 01  CWSEL of 101.2 for profile number 1 is higher than \n"
                    "          the CWSEL of 101.1 for profile number 2 .\n"),
             std::string::npos);
