@@ -52,6 +52,12 @@ bool survives_command_line(const std::string& value) {
 
 bool OpenInputFile(ReviewSession& s, const std::string& path, const Sinks& sinks) {
   if (path.empty()) return false;
+  if (s.work_dir.empty()) {
+    // Without its private directory the session would write its work files elsewhere.
+    sinks.show(Icon::Exclamation, {"No work directory could be made for this session.",
+                                   "Please check $XDG_RUNTIME_DIR or $TMPDIR."});
+    return false;
+  }
   if (!survives_command_line(name_part(path)) || !survives_command_line(path)) {
     sinks.show(Icon::Exclamation, {"The file name " + path + " cannot be handed to KOR-W.",
                                    "Please rename the input file."});

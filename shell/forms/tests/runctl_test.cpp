@@ -80,6 +80,9 @@ TEST(Session, CancelledChooserAndUnsafeNames) {
     bool ok;
   } cases[] = {{"river.dat", true}, {"my river.dat", true}, {"a=b.dat", false}, {"a,b.dat", false}};
   for (const auto& c : cases) EXPECT_EQ(vistra::survives_command_line(c.name), c.ok) << c.name;
+  EXPECT_FALSE(vistra::OpenInputFile(s, "/tmp/river.dat", log.sinks()));
+  EXPECT_EQ(log.last(), "No work directory could be made for this session.|Please check $XDG_RUNTIME_DIR or $TMPDIR.");
+  s.work_dir = "/nonexistent/";
   EXPECT_FALSE(vistra::OpenInputFile(s, "/tmp/a,b.dat", log.sinks()));
   EXPECT_EQ(log.last(), "The file name /tmp/a,b.dat cannot be handed to KOR-W.|Please rename the input file.");
   EXPECT_TRUE(s.input_name.empty());

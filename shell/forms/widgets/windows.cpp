@@ -619,6 +619,10 @@ void MainWindow::open_deck() {
                         : QFileDialog::getOpenFileName(this, "Open", QString(), "ALL Files (*.*);;KOR-W Input(*.dat)",
                                                        &second);
   if (f.isEmpty()) return;
+  if (korw_running()) {
+    notice(vistra::Icon::Exclamation, {"KOR-W is still running. Please wait until it has ended."});
+    return;
+  }
   vistra::OpenInputFile(s_, QFileInfo(f).absoluteFilePath().toStdString(), sinks());
 }
 
