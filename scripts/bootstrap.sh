@@ -7,6 +7,7 @@ PACKAGES=(
   gfortran
   libbenchmark-dev
   libncurses-dev tmux
+  qt6-base-dev xvfb xauth
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
