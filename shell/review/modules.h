@@ -1,6 +1,6 @@
 // The review modules. Each driver reads the session's work copy and listing, writes its
 // report from scratch and shows its refusals through the sinks; false when it stopped early
-// (a refusal, or a stop of the Parts' own), true when the report was ended.
+// (a refusal, or a stop of the module's own), true when the report was ended.
 #pragma once
 
 #include "shell/review/session.h"

@@ -66,7 +66,7 @@ class Cards : public ::testing::Test {
 
 // Every kind in its place: IC, NC (values held), the NH table, QT, SB, SC in saved order, X1,
 // RC, X2 and X3 only with something to say, X5, the given road points, the ground points;
-// values too wide for the Part's decimals take fewer (QT and X5 continuations, the raised
+// values too wide for their usual decimals take fewer (QT and X5 continuations, the raised
 // road point, the first elevation 10000) and never asterisks.
 TEST_F(Cards, SectionWithEveryKind) {
   KorwState& s = *ps;

@@ -1,5 +1,5 @@
 // XSEC module: the whole report on a real listing, a summary table that runs over a page,
-// and the Parts' edge cases on summary tables written in the listing's own layout.
+// and the edge cases of the checks on summary tables written in the listing's own layout.
 #include <gtest/gtest.h>
 
 #include "shell/review/listing.h"
