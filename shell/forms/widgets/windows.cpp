@@ -674,15 +674,29 @@ void MainWindow::confirm_discharges() {
   if (korw_) connect(korw_, &QProcess::finished, this, [this](int code) { emit korwFinished(code); });
 }
 
-QProcess* MainWindow::start(const vistra::Command& c, const QString& what, bool keep) {
+QProcess* MainWindow::start(const vistra::Command& c, const QString& what, bool keep, bool detached) {
   if (c.program.empty()) {
     notice(vistra::Icon::Exclamation, {"Cannot find the program " + what.toStdString() + "."});
     return nullptr;
   }
-  auto* p = new QProcess(this);
-  p->setProgram(q(c.program));
   QStringList args;
   for (const std::string& a : c.args) args << q(a);
+  if (detached) {
+    // The editor and the plotting program are the reviewer's own windows: they outlive the shell.
+    QProcess d;
+    d.setProgram(q(c.program));
+    d.setArguments(args);
+    d.setWorkingDirectory(q(c.cwd));
+    d.setStandardInputFile(QProcess::nullDevice());
+    if (!d.startDetached()) {
+      notice(vistra::Icon::Exclamation, {"The program " + what.toStdString() + " could not be started."});
+      return nullptr;
+    }
+    status_->setText(what + " started.");
+    return nullptr;
+  }
+  auto* p = new QProcess(this);
+  p->setProgram(q(c.program));
   p->setArguments(args);
   p->setWorkingDirectory(q(c.cwd));
   p->setStandardInputFile(QProcess::nullDevice());
@@ -711,13 +725,13 @@ void MainWindow::edit_start(int which) {
   const vistra::Sinks k = sinks();
   switch (which) {
     case 0:
-      if (vistra::miro_command(s_, shell_dir_, c, k) && vistra::in_terminal(c, k)) start(c, "MIRO", false);
+      if (vistra::miro_command(s_, shell_dir_, c, k) && vistra::in_terminal(c, k)) start(c, "MIRO", false, true);
       break;
     case 1:
       if (vistra::korw_deck_command(s_, shell_dir_, c, k) && start(c, "KOR-W", false)) last_result_ = s_.listing_name;
       break;
     case 2:
-      if (vistra::sketa_command(s_, shell_dir_, c, k)) start(c, "SKETA", false);
+      if (vistra::sketa_command(s_, shell_dir_, c, k)) start(c, "SKETA", false, true);
       break;
     default:
       if (vistra::vetta_command(s_, shell_dir_, c, k) && start(c, "VETTA", false)) last_result_ = s_.checker_report;
@@ -760,7 +774,8 @@ void MainWindow::print_file(const std::string& path) {
   QPrinter printer;
   if (seams_.setup_printer) seams_.setup_printer(printer);
   PrintWindow w(this);
-  w.print(lines, printer, seams_.printed_line, nullptr);
+  if (w.print(lines, printer, seams_.printed_line, nullptr) == 0)
+    notice(vistra::Icon::Exclamation, {"The printer could not be started."});
 }
 
 void MainWindow::explain_line(const QString& line) {

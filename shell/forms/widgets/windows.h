@@ -163,8 +163,9 @@ class MainWindow : public QMainWindow {
   void notice(vistra::Icon icon, std::vector<std::string> lines) { notice(vistra::Notice{icon, {}, std::move(lines)}); }
   bool ask(const QStringList& lines);
   QString choose_save();
-  // Starts a child; `what` names it in the status panel and in a box when it fails.
-  QProcess* start(const vistra::Command& c, const QString& what, bool keep);
+  // Starts a child; `what` names it in the status panel and in a box when it fails. A
+  // detached child is not followed (and nullptr is returned).
+  QProcess* start(const vistra::Command& c, const QString& what, bool keep, bool detached = false);
 
  signals:
   void korwFinished(int exit_code);
