@@ -84,9 +84,11 @@ TEST(BridgeBlock, SpecialBridgeByClass) {
     if (*c.title) {
       EXPECT_TRUE(has(v, c.title)) << c.cls;
     }
-    for (const char* t : {" CLASS", " PRESSURE"})
-      if (!*c.title || std::string(c.title).rfind(t, 0) != 0)
+    for (const char* t : {" CLASS", " PRESSURE"}) {
+      if (!*c.title || std::string(c.title).rfind(t, 0) != 0) {
         EXPECT_EQ(starting(v, t), "") << c.cls << t;
+      }
+    }
     // A(105.83) = 5.83 (2 x 5.83 + 36) = 277.9
     EXPECT_EQ(has(v, " 3420 BRIDGE W.S.=     105.83 BRIDGE VELOCITY=       7.20     CALCULATED CHANNEL AREA=       278."),
               c.line3420)
