@@ -305,7 +305,7 @@ void ATTOPN(AttachState& st, int iunit, std::string& fname, const AttachOptions&
       abort_run();
     }
   }
-  auto exists_now = [&] { return Units::is_console_name(name) || Units::file_exists(name); };
+  auto exists_now = [&] { return Units::is_console_name(name) || st.units.has_file(name); };
   bool exists = exists_now();
   bool asking = st.prompting && st.console.is_terminal();
 
@@ -331,6 +331,7 @@ void ATTOPN(AttachState& st, int iunit, std::string& fname, const AttachOptions&
       if (!asking) {
         say(st, "(' OPEN STATUS IS OLD BUT FILE [',A,'] DOES NOT EXIST')", Items{name});
         say(st, "(' : ERROR: NUMBER ',I5,' WHILE TRYING TO OPEN UNIT',I4)", Items{ENOENT, iunit});
+        say(st, "(' CANNOT OPEN ',A,': ',A)", Items{name, Units::error_text(ENOENT)});
         istat = ENOENT;
         abort_run();
       }
@@ -350,10 +351,24 @@ void ATTOPN(AttachState& st, int iunit, std::string& fname, const AttachOptions&
     spec.name = name;
     spec.status = Status::Unknown;
     spec.append = append;
+    spec.read_only = opt.status == 'O';
   }
   int rc = st.units.open(iunit, spec);
   if (rc != 0) {
-    say(st, "(' : ERROR: NUMBER ',I5,' WHILE TRYING TO OPEN UNIT',I4)", Items{rc, iunit});
+    auto keyword = [&](int unit) {
+      auto it = st.unit_keywords.find(unit);
+      return it != st.unit_keywords.end() ? it->second : "UNIT " + std::to_string(unit);
+    };
+    if (rc == kIoSameFile) {
+      // Nothing is opened: the other unit's file (the input deck, say) stays as it is.
+      say(st, "(' ERROR ** ',A,' AND ',A,' NAME THE SAME FILE: ',A)",
+          Items{keyword(iunit), keyword(st.units.clash_unit()), name});
+    } else if (rc == kIoLocked) {
+      say(st, "(' ERROR ** FILE IN USE BY ANOTHER RUN: ',A)", Items{name});
+    } else {
+      say(st, "(' : ERROR: NUMBER ',I5,' WHILE TRYING TO OPEN UNIT',I4)", Items{rc, iunit});
+      say(st, "(' CANNOT OPEN ',A,': ',A)", Items{name, Units::error_text(rc)});
+    }
     istat = rc;
     abort_run();
   }
@@ -418,6 +433,7 @@ void ATTACH(AttachState& st, int iunit, std::string_view keyword, std::string_vi
     }
   }
   st.registered.push_back(key);
+  st.unit_keywords[iunit] = key;
   AttachOptions opt;
   ATTOPT(st, options, opt);
 
