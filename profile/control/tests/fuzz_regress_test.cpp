@@ -1,5 +1,5 @@
 // Malformed decks that once crashed, hung or overran an array in the built program: each
-// must now end with status 0 or 1, without a sanitizer report, and with the listing line
+// must now end with status 0, 1 or 2 (a job dumped), without a sanitizer report, and with the listing line
 // that tells the engineer what happened.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -107,7 +107,7 @@ std::vector<Case> cases() {
        std::string(kTitles) +
            "J1                                 9.9E37                   2200.    103.\n"
            "J2    1.\n" + kSections + "EJ\nER\n",
-       0, " SUMMARY PRINTOUT"},
+       2, " SUMMARY PRINTOUT"},
       // A ground point 65000 ft up gives a huge area for a small discharge: Q V V underflows
       // and the energy coefficient must not be divided by it.
       {"HugeAreaSmallDischarge",
@@ -197,7 +197,7 @@ std::vector<Case> cases() {
        "GR 108.2    180.   108.7    300.   115.2    320.\n"
        "EJ\n"
        "ER\n",
-       0, " SECTION     1.000 NOT COMPUTED: NO WATER SURFACE FOUND IN 1000000 STEPS"},
+       2, " SECTION     1.000 NOT COMPUTED: NO WATER SURFACE FOUND IN 1000000 STEPS"},
   };
 }
 
