@@ -52,6 +52,8 @@ struct Deck {
   Lines summary;  // from "1SUMMARY OF ERRORS" to the end
 };
 
+void PrintTo(const Deck& c, std::ostream* os) { *os << c.name; }
+
 class ExampleDeck : public ::testing::TestWithParam<Deck> {};
 
 TEST_P(ExampleDeck, ListingAndFindings) {

@@ -38,6 +38,8 @@ struct Deck {
   const char* what;
 };
 
+void PrintTo(const Deck& c, std::ostream* os) { *os << c.name; }
+
 class ExampleDeck : public ::testing::TestWithParam<Deck> {};
 
 TEST_P(ExampleDeck, ReportAsKept) {

@@ -164,6 +164,8 @@ struct ErrorCase {
   const char* message;    // the label's own line, "" none
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class DataErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(DataErrors, ListTheErrorAndFillTheResultsFile) {
