@@ -7,6 +7,7 @@ PACKAGES=(
   gfortran
   libbenchmark-dev
   libncurses-dev tmux
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
