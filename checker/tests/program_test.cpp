@@ -96,3 +96,30 @@ TEST(VettaProgram, EmptyDeck) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exit status follows the report: 2 with an ERROR finding, 0 with notes, warnings or
+// cautions alone.
+TEST(VettaProgram, ExitStatusFollowsTheFindings) {
+  struct Case {
+    const char* deck;
+    int status;
+    const char* finding;  // a severity frame the report holds ("" none)
+  };
+  const Case cases[] = {{"vetta_clean", 0, ""},
+                        {"pjob_multi", 0, "- NOTE -"},
+                        {"vetta2_faults", 2, "- ERROR -"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deck);
+    TempDir dir;
+    const std::string deck = source(std::string("examples/") + c.deck + ".dat");
+    EXPECT_EQ(run_vetta(dir, "INPUT='" + deck + "' OUTPUT=report.txt TAPE10=tape10"), c.status);
+    const auto rep = read_lines(dir.file("report.txt"));
+    bool found = false;
+    for (const std::string& l : rep) found = found || l.find(c.finding) != std::string::npos;
+    EXPECT_TRUE(found);
+  }
+}
+
+}  // namespace
