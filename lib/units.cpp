@@ -259,11 +259,12 @@ int Units::open(int unit, const OpenSpec& spec) {
         u->ino = st.st_ino;
         // Held until the unit closes: an exclusive lock on what the run writes, a shared
         // one on what it only reads, so that no other run writes either meanwhile.
-        if (flock(fileno(f), (spec.read_only ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-          const int e = errno;
+        // A file system without locks (flock fails otherwise) leaves the file unlocked.
+        if (flock(fileno(f), (spec.read_only ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 &&
+            errno == EWOULDBLOCK) {
           std::fclose(f);
           u->in = u->out = nullptr;
-          return e == EWOULDBLOCK ? kIoLocked : e;
+          return kIoLocked;
         }
       }
     }
