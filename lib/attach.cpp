@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "lib/format.h"
 #include "lib/strings.h"
@@ -27,19 +28,17 @@ void StdConsole::prompt(std::string_view text) {
 }
 
 bool StdConsole::read_line(std::string& line) {
+  // An answer is a formatted record like any other, read within the same bound.
   line.clear();
-  char* buf = nullptr;
-  size_t cap = 0;
-  ssize_t n = getline(&buf, &cap, stdin);
-  if (n < 0) {
-    std::free(buf);
-    return false;
+  int c;
+  while ((c = std::getc(stdin)) != EOF && c != '\n') {
+    if (line.size() >= kMaxRecord)
+      throw ProgramStop{1, " ANSWER LONGER THAN " + std::to_string(kMaxRecord) +
+                               " CHARACTERS\nProgram aborted"};
+    line.push_back(char(c));
   }
-  size_t len = size_t(n);
-  if (len > 0 && buf[len - 1] == '\n') --len;
-  if (len > 0 && buf[len - 1] == '\r') --len;
-  line.assign(buf, len);
-  std::free(buf);
+  if (c == EOF && line.empty()) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 

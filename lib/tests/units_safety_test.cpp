@@ -102,6 +102,20 @@ TEST(UnitsBound, ARecordBeyondTheBoundStopsTheRun) {
   }
 }
 
+// The answers to the prompts come within the same bound.
+TEST(UnitsBound, AnAnswerBeyondTheBoundStopsTheRun) {
+  TempDir d;
+  spit(d.file("answers"), "deck.dat\r\n" + std::string(kMaxRecord + 1, 'y'));
+  ASSERT_NE(std::freopen(d.file("answers").c_str(), "r", stdin), nullptr);
+  StdConsole con;
+  std::string line;
+  EXPECT_TRUE(con.read_line(line));
+  EXPECT_EQ(line, "deck.dat");
+  EXPECT_THROW(con.read_line(line), ProgramStop);
+  ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+  EXPECT_FALSE(con.read_line(line));
+}
+
 TEST(UnitsMemory, NamedAndScratchFilesLiveInMemory) {
   TempDir d;
   fs::current_path(d.path());
