@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     kor::AttachState att(units, console, kor::command_tail(argc, argv));
     vetta::Vetta v(units);
     vetta::CHKMAIN(att, v);
+    status = v.errors > 0 ? 2 : 0;  // 2: the report holds an ERROR finding
   } catch (const kor::ProgramStop& stop) {
     if (!stop.message.empty()) console.write_line(stop.message);
     status = stop.status;

@@ -145,7 +145,10 @@ void write_finding(Vetta& v, Line form, std::string_view key, const kor::Items& 
                    bool with_echo) {
   const int unit = form.kind == Line::B ? kBufferUnit : kReportUnit;
   if (with_echo) echo(v, unit);
-  for (const std::string& line : render(key, form, values)) put(v, unit, "(A)", {line});
+  const std::vector<std::string> lines = render(key, form, values);
+  // Texts with a frame of their own may be errors too: the frame word decides.
+  if (!lines.empty() && lines[0].find("- ERROR ") != std::string::npos) ++v.errors;
+  for (const std::string& line : lines) put(v, unit, "(A)", {line});
   put(v, unit, "(' ')");
 }
 

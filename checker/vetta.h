@@ -73,6 +73,8 @@ struct Vetta {
   // Room for data blocks that the record checkers keep in a struct of their own (see
   // checker_blocks below); empty until first used.
   std::shared_ptr<void> ext;
+
+  int errors = 0;  // ERROR findings written (the run then ends with status 2)
 };
 
 // The record checkers' own block struct T held in the state: made on first use, one type

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "lib/format.h"
 #include "lib/strings.h"
@@ -27,19 +28,17 @@ void StdConsole::prompt(std::string_view text) {
 }
 
 bool StdConsole::read_line(std::string& line) {
+  // An answer is a formatted record like any other, read within the same bound.
   line.clear();
-  char* buf = nullptr;
-  size_t cap = 0;
-  ssize_t n = getline(&buf, &cap, stdin);
-  if (n < 0) {
-    std::free(buf);
-    return false;
+  int c;
+  while ((c = std::getc(stdin)) != EOF && c != '\n') {
+    if (line.size() >= kMaxRecord)
+      throw ProgramStop{1, " ANSWER LONGER THAN " + std::to_string(kMaxRecord) +
+                               " CHARACTERS\nProgram aborted"};
+    line.push_back(char(c));
   }
-  size_t len = size_t(n);
-  if (len > 0 && buf[len - 1] == '\n') --len;
-  if (len > 0 && buf[len - 1] == '\r') --len;
-  line.assign(buf, len);
-  std::free(buf);
+  if (c == EOF && line.empty()) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
@@ -305,7 +304,7 @@ void ATTOPN(AttachState& st, int iunit, std::string& fname, const AttachOptions&
       abort_run();
     }
   }
-  auto exists_now = [&] { return Units::is_console_name(name) || Units::file_exists(name); };
+  auto exists_now = [&] { return Units::is_console_name(name) || st.units.has_file(name); };
   bool exists = exists_now();
   bool asking = st.prompting && st.console.is_terminal();
 
@@ -331,6 +330,7 @@ void ATTOPN(AttachState& st, int iunit, std::string& fname, const AttachOptions&
       if (!asking) {
         say(st, "(' OPEN STATUS IS OLD BUT FILE [',A,'] DOES NOT EXIST')", Items{name});
         say(st, "(' : ERROR: NUMBER ',I5,' WHILE TRYING TO OPEN UNIT',I4)", Items{ENOENT, iunit});
+        say(st, "(' CANNOT OPEN ',A,': ',A)", Items{name, Units::error_text(ENOENT)});
         istat = ENOENT;
         abort_run();
       }
@@ -350,10 +350,24 @@ void ATTOPN(AttachState& st, int iunit, std::string& fname, const AttachOptions&
     spec.name = name;
     spec.status = Status::Unknown;
     spec.append = append;
+    spec.read_only = opt.status == 'O';
   }
   int rc = st.units.open(iunit, spec);
   if (rc != 0) {
-    say(st, "(' : ERROR: NUMBER ',I5,' WHILE TRYING TO OPEN UNIT',I4)", Items{rc, iunit});
+    auto keyword = [&](int unit) {
+      auto it = st.unit_keywords.find(unit);
+      return it != st.unit_keywords.end() ? it->second : "UNIT " + std::to_string(unit);
+    };
+    if (rc == kIoSameFile) {
+      // Nothing is opened: the other unit's file (the input deck, say) stays as it is.
+      say(st, "(' ERROR ** ',A,' AND ',A,' NAME THE SAME FILE: ',A)",
+          Items{keyword(iunit), keyword(st.units.clash_unit()), name});
+    } else if (rc == kIoLocked) {
+      say(st, "(' ERROR ** FILE IN USE BY ANOTHER RUN: ',A)", Items{name});
+    } else {
+      say(st, "(' : ERROR: NUMBER ',I5,' WHILE TRYING TO OPEN UNIT',I4)", Items{rc, iunit});
+      say(st, "(' CANNOT OPEN ',A,': ',A)", Items{name, Units::error_text(rc)});
+    }
     istat = rc;
     abort_run();
   }
@@ -418,6 +432,7 @@ void ATTACH(AttachState& st, int iunit, std::string_view keyword, std::string_vi
     }
   }
   st.registered.push_back(key);
+  st.unit_keywords[iunit] = key;
   AttachOptions opt;
   ATTOPT(st, options, opt);
 

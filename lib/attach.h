@@ -20,6 +20,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,7 @@ struct AttachState {
   std::string tail;                     // the command tail
   std::vector<AttachPair> pairs;        // command-line table, prompted answers appended
   std::vector<std::string> registered;  // keywords of the bindings so far, in call order
+  std::map<int, std::string> unit_keywords;  // the keyword each unit was bound by
   int cmd_status = 0;                   // ATTCMD result: -2, -10, -11, 0 or 99
   int first_result = 0;                 // ISTAT after the first binding
   bool first_call = true;

@@ -6,6 +6,9 @@
 // changes direction (read to write), is repositioned, or meets a Ctrl-Z at the end.
 #include "lib/units.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "lib/stop.h"
 
 namespace kor {
 
@@ -31,8 +36,11 @@ class Unit {
   int recl = 0;
   Last last = Last::None;
   bool at_end = false;  // the last read met the end of the file
-  char* line = nullptr;  // getline buffer
-  size_t line_cap = 0;
+  std::string line;     // the record being read
+  int64_t recno = 0;    // records read or written since the last repositioning
+  bool regular = false; // a regular file: dev and ino identify it
+  dev_t dev = 0;
+  ino_t ino = 0;
   std::unique_ptr<char[]> iobuf;  // the stream's buffer; outlives the stream (see ~Unit)
 
   bool seekable() const { return kind == Kind::File || kind == Kind::Scratch; }
@@ -43,7 +51,6 @@ class Unit {
     } else if (out) {
       std::fflush(out);
     }
-    std::free(line);
   }
 };
 
@@ -83,6 +90,74 @@ Units::~Units() {
   for (auto& [n, u] : units_) {
     if (u->out) std::fflush(u->out);
   }
+  units_.clear();
+  for (auto& [name, fd] : memfiles_) ::close(fd);
+}
+
+std::string Units::error_text(int rc) {
+  switch (rc) {
+    case kIoNotOpen: return "unit not open";
+    case kIoBadMode: return "wrong kind of transfer for the unit";
+    case kIoReadField: return "field not readable";
+    case kIoNoRecord: return "record not written";
+    case kIoRecLength: return "record longer than the record length";
+    case kIoBadFrame: return "damaged unformatted record";
+    case kIoSameFile: return "file already open on another unit";
+    case kIoLocked: return "file in use by another run";
+    default: return std::strerror(rc);
+  }
+}
+
+void Units::put_memory_file(const std::string& name, std::string_view bytes) {
+  auto it = memfiles_.find(name);
+  int fd = it != memfiles_.end() ? it->second : memfd_create("unit", MFD_CLOEXEC);
+  if (fd < 0) return;
+  memfiles_[name] = fd;
+  if (ftruncate(fd, 0) != 0) return;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (n <= 0) return;
+    done += size_t(n);
+  }
+}
+
+std::string Units::memory_file(const std::string& name) const {
+  for (auto& [n, u] : units_)
+    if (u->out) std::fflush(u->out);
+  auto it = memfiles_.find(name);
+  if (it == memfiles_.end()) return {};
+  std::string bytes;
+  char buf[1 << 14];
+  for (off_t pos = 0;;) {
+    ssize_t n = pread(it->second, buf, sizeof buf, pos);
+    if (n <= 0) break;
+    bytes.append(buf, size_t(n));
+    pos += n;
+  }
+  return bytes;
+}
+
+// A named file of a memory-file run: a stream of its own (own position) on the memory file.
+int Units::open_memory(Unit& u, const std::string& name, Status status) {
+  auto it = memfiles_.find(name);
+  if (status == Status::Old && it == memfiles_.end()) return ENOENT;
+  if (status == Status::New && it != memfiles_.end()) return EEXIST;
+  if (it == memfiles_.end()) {
+    int fd = memfd_create("unit", MFD_CLOEXEC);
+    if (fd < 0) return err_or(EIO);
+    it = memfiles_.emplace(name, fd).first;
+  }
+  const std::string path = "/proc/self/fd/" + std::to_string(it->second);
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return err_or(EIO);
+  FILE* f = fdopen(fd, "r+b");
+  if (!f) {
+    ::close(fd);
+    return err_or(EIO);
+  }
+  u.in = u.out = f;
+  return kIoOk;
 }
 
 Unit* Units::find(int unit) const {
@@ -93,6 +168,11 @@ Unit* Units::find(int unit) const {
 bool Units::file_exists(const std::string& name) {
   struct stat st;
   return ::stat(trimmed(name).c_str(), &st) == 0;
+}
+
+bool Units::has_file(const std::string& name) const {
+  if (memory_) return memfiles_.count(trimmed(name)) != 0;
+  return file_exists(name);
 }
 
 bool Units::is_console_name(std::string_view name) {
@@ -112,12 +192,25 @@ int Units::open(int unit, const OpenSpec& spec) {
   if (spec.access == Access::Direct && spec.recl <= 0) return kIoRecLength;
   if (spec.append && spec.access == Access::Direct) return kIoBadMode;
 
+  clash_unit_ = 0;
   if (spec.status == Status::Scratch) {
     u->kind = Unit::Kind::Scratch;
     errno = 0;
-    FILE* f = std::tmpfile();
+    FILE* f = nullptr;
+    if (memory_) {
+      int fd = memfd_create("scratch", MFD_CLOEXEC);
+      if (fd >= 0 && !(f = fdopen(fd, "w+b"))) ::close(fd);
+    } else {
+      f = std::tmpfile();
+    }
     if (!f) return err_or(EIO);
     u->in = u->out = f;
+  } else if (memory_ && !is_console_name(spec.name)) {
+    std::string name = trimmed(spec.name);
+    u->name = name;
+    if (name.empty()) return ENOENT;
+    int rc = open_memory(*u, name, spec.status);
+    if (rc) return rc;
   } else {
     std::string name = trimmed(spec.name);
     u->name = name;
@@ -127,9 +220,19 @@ int Units::open(int unit, const OpenSpec& spec) {
       u->out = stdout;
     } else {
       if (name.empty()) return ENOENT;
-      bool exists = file_exists(name);
+      struct stat before;
+      bool exists = ::stat(name.c_str(), &before) == 0;
       if (spec.status == Status::Old && !exists) return ENOENT;
       if (spec.status == Status::New && exists) return EEXIST;
+      // The same file on two units of a run: an output would destroy the other unit's file.
+      if (exists && S_ISREG(before.st_mode)) {
+        for (auto& [n, o] : units_) {
+          if (o->regular && o->dev == before.st_dev && o->ino == before.st_ino) {
+            clash_unit_ = n;
+            return kIoSameFile;
+          }
+        }
+      }
       errno = 0;
       FILE* f = nullptr;
       if (exists) {
@@ -150,6 +253,20 @@ int Units::open(int unit, const OpenSpec& spec) {
         return EISDIR;
       }
       u->in = u->out = f;
+      if (S_ISREG(st.st_mode)) {
+        u->regular = true;
+        u->dev = st.st_dev;
+        u->ino = st.st_ino;
+        // Held until the unit closes: an exclusive lock on what the run writes, a shared
+        // one on what it only reads, so that no other run writes either meanwhile.
+        // A file system without locks (flock fails otherwise) leaves the file unlocked.
+        if (flock(fileno(f), (spec.read_only ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 &&
+            errno == EWOULDBLOCK) {
+          std::fclose(f);
+          u->in = u->out = nullptr;
+          return kIoLocked;
+        }
+      }
     }
   }
   if (u->seekable()) {
@@ -241,6 +358,7 @@ static int seek_to(Unit* u, off_t pos) {
   if (fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
   u->last = Unit::Last::None;
   u->at_end = false;
+  if (pos == 0) u->recno = 0;
   return kIoOk;
 }
 
@@ -357,40 +475,59 @@ int Units::read_record(int unit, std::string& record) {
   if (u->at_end) return kIoEnd;
   if (u->kind == Unit::Kind::Console || u->kind == Unit::Kind::Device) std::fflush(stderr);
   errno = 0;
-  ssize_t n = getline(&u->line, &u->line_cap, u->in);
-  if (n < 0) {
-    if (std::ferror(u->in)) {
-      std::clearerr(u->in);
+  // The record up to its LF, at most kMaxRecord characters.
+  std::string& line = u->line;
+  line.clear();
+  FILE* f = u->in;
+  bool lf = false;
+  int c;
+  while ((c = getc_unlocked(f)) != EOF) {
+    if (c == '\n') {
+      lf = true;
+      break;
+    }
+    if (line.size() >= kMaxRecord) {
+      const int64_t recno = u->recno + 1;
+      const std::string name = u->kind == Unit::Kind::Scratch ? "scratch file" : u->name;
+      throw ProgramStop{1, " RECORD " + std::to_string(recno) + " OF UNIT " +
+                               std::to_string(unit) + " (" + name + ") IS LONGER THAN " +
+                               std::to_string(kMaxRecord) + " CHARACTERS\nProgram aborted"};
+    }
+    line.push_back(char(c));
+  }
+  if (!lf && line.empty()) {
+    if (std::ferror(f)) {
+      std::clearerr(f);
       return err_or(EIO);
     }
-    std::clearerr(u->in);
+    std::clearerr(f);
     u->at_end = true;
     return kIoEnd;
   }
-  size_t len = size_t(n);
-  if (len > 0 && u->line[len - 1] == '\n') {
-    --len;
-    if (len > 0 && u->line[len - 1] == '\r') --len;
-    record.assign(u->line, len);
+  size_t len = line.size();
+  if (lf) {
+    if (len > 0 && line[len - 1] == '\r') --len;
+    record.assign(line, 0, len);
+    ++u->recno;
     return kIoOk;
   }
   // The last line of the file, without LF. A Ctrl-Z in it ends the file there.
-  std::clearerr(u->in);
-  char* z = static_cast<char*>(std::memchr(u->line, 0x1A, len));
-  if (z) {
-    size_t zlen = size_t(z - u->line);
+  std::clearerr(f);
+  size_t z = line.find('\x1A');
+  if (z != std::string::npos) {
     if (u->seekable()) {
       // Leave the unit at the Ctrl-Z so that a write after this record replaces it.
-      fseeko(u->in, -off_t(len - zlen), SEEK_CUR);
+      fseeko(f, -off_t(len - z), SEEK_CUR);
     }
-    len = zlen;
+    len = z;
     if (len == 0) {
       u->at_end = true;
       return kIoEnd;
     }
   }
-  if (len > 0 && u->line[len - 1] == '\r') --len;
-  record.assign(u->line, len);
+  if (len > 0 && line[len - 1] == '\r') --len;
+  record.assign(line, 0, len);
+  ++u->recno;
   return kIoOk;
 }
 

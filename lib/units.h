@@ -40,6 +40,12 @@ constexpr int kIoReadField = 9003;  // field not readable by its descriptor
 constexpr int kIoNoRecord = 9004;   // direct-access record not written
 constexpr int kIoRecLength = 9005;  // direct-access record longer than the record length
 constexpr int kIoBadFrame = 9006;   // unformatted record whose length words do not agree
+constexpr int kIoSameFile = 9007;   // the file is already open on another unit (clash_unit)
+constexpr int kIoLocked = 9008;     // another run holds the file for writing
+
+// The longest formatted record read: far above any card image or listing line, so that a
+// file without line ends (a device of zeros, a damaged file) cannot fill the memory.
+constexpr size_t kMaxRecord = size_t{1} << 16;
 
 struct OpenSpec {
   std::string name;  // ignored for scratch units
@@ -48,6 +54,9 @@ struct OpenSpec {
   Status status = Status::Unknown;
   int recl = 0;        // direct access: record length in bytes
   bool append = false; // position after the last record
+  // An input that the run only reads (an existing deck); every other named file is an
+  // output of the run, locked against other runs while it is open.
+  bool read_only = false;
 };
 
 class Unit;
@@ -61,8 +70,21 @@ class Units {
 
   // Opens a unit; an already open unit is closed first. Returns 0 or an error number
   // (errno of the failed open, or one of the kIo codes). Status::Old on a missing file and
-  // Status::New on an existing one are errors, as in Fortran.
+  // Status::New on an existing one are errors, as in Fortran. A file already open on
+  // another unit (the same file under any name: links, "./" forms) is refused before it is
+  // opened (kIoSameFile, the other unit in clash_unit()); an output is locked for as long as
+  // it stays open (advisory lock), and one that another run holds is refused (kIoLocked).
   int open(int unit, const OpenSpec& spec);
+  int clash_unit() const { return clash_unit_; }
+  // Text of an open error number: the system's reason or the unit layer's own.
+  static std::string error_text(int rc);
+
+  // Files kept in memory instead of on disk (for tests and fuzzing, never in a program):
+  // scratch units and every named file the run opens live in memory files, found again by
+  // name while this Units lives. put_memory_file gives a named file its contents.
+  void use_memory_files(bool on) { memory_ = on; }
+  void put_memory_file(const std::string& name, std::string_view bytes);
+  std::string memory_file(const std::string& name) const;
   bool is_open(int unit) const;
   std::string name_of(int unit) const;  // the file name the unit was opened on ("" scratch)
   void close(int unit);
@@ -78,7 +100,8 @@ class Units {
   Access access_of(int unit) const;
   Form form_of(int unit) const;
 
-  // Formatted sequential records.
+  // Formatted sequential records. A record longer than kMaxRecord stops the program
+  // (ProgramStop naming the unit, the record number and the bound).
   int write_record(int unit, std::string_view record);
   int read_record(int unit, std::string& record);  // 0, kIoEnd or an error
 
@@ -108,12 +131,18 @@ class Units {
   int read_direct(int unit, int rec, std::vector<std::byte>& bytes);
 
   static bool file_exists(const std::string& name);
+  // file_exists, or in a memory-file run whether the memory file is there.
+  bool has_file(const std::string& name) const;
   // True for the console device name "CON" (any case, trailing blanks ignored).
   static bool is_console_name(std::string_view name);
 
  private:
   Unit* find(int unit) const;
+  int open_memory(Unit& u, const std::string& name, Status status);
   std::map<int, std::unique_ptr<Unit>> units_;
+  int clash_unit_ = 0;
+  bool memory_ = false;
+  std::map<std::string, int> memfiles_;  // name -> memory file descriptor
 };
 
 // Building and taking apart unformatted records of 4-byte little-endian words.

@@ -8,6 +8,7 @@ PACKAGES=(
   libbenchmark-dev
   libncurses-dev tmux
   qt6-base-dev xvfb xauth
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

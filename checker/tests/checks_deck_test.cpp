@@ -37,8 +37,11 @@ Lines run_vetta(const std::string& deck) {
                           source("examples/" + deck + ".dat") +
                           "' OUTPUT=report.txt TAPE10=tape10 </dev/null 2>console.txt";
   const int st = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << deck;
   Lines report = read_trimmed(dir + "/report.txt");
+  // 2 exactly when the report holds an ERROR finding.
+  bool error = false;
+  for (const std::string& l : report) error = error || l.find("- ERROR ") != std::string::npos;
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == (error ? 2 : 0)) << deck;
   std::error_code ec;
   fs::remove_all(dir, ec);
   return report;
@@ -48,6 +51,8 @@ struct Deck {
   const char* name;
   Lines summary;  // from "1SUMMARY OF ERRORS" to the end
 };
+
+void PrintTo(const Deck& c, std::ostream* os) { *os << c.name; }
 
 class ExampleDeck : public ::testing::TestWithParam<Deck> {};
 

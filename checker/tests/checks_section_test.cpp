@@ -52,6 +52,8 @@ struct Case {
   const char* only = nullptr;  // compare only the lines that hold this text
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Section : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Section, Findings) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,5 +143,8 @@ struct DeckCase {
   Lines deck;
   Lines want;
 };
+// Cases print as their names in test names and failures.
+inline void PrintTo(const DeckCase& c, std::ostream* os) { *os << c.name; }
+
 
 }  // namespace vetta::testing

@@ -26,10 +26,19 @@ int run_vetta(const TempDir& dir, const std::string& args) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+// Whether a report holds an ERROR finding (the checker's exit status is then 2).
+bool has_error(const std::vector<std::string>& report) {
+  for (const std::string& l : report)
+    if (l.find("- ERROR ") != std::string::npos) return true;
+  return false;
+}
+
 struct Deck {
   const char* name;  // examples/<name>.dat, checker/tests/data/<name>.out
   const char* what;
 };
+
+void PrintTo(const Deck& c, std::ostream* os) { *os << c.name; }
 
 class ExampleDeck : public ::testing::TestWithParam<Deck> {};
 
@@ -37,10 +46,11 @@ TEST_P(ExampleDeck, ReportAsKept) {
   const Deck& d = GetParam();
   TempDir dir;
   const std::string deck = source(std::string("examples/") + d.name + ".dat");
-  ASSERT_EQ(run_vetta(dir, "INPUT='" + deck + "' OUTPUT=report.txt TAPE10=tape10"), 0) << d.what;
+  const int status = run_vetta(dir, "INPUT='" + deck + "' OUTPUT=report.txt TAPE10=tape10");
   const auto got = read_lines(dir.file("report.txt"));
   const auto want = read_lines(source(std::string("checker/tests/data/") + d.name + ".out"));
   ASSERT_FALSE(want.empty());
+  EXPECT_EQ(status, has_error(want) ? 2 : 0) << d.what;
   EXPECT_EQ(got, want) << d.what;
 }
 
@@ -80,9 +90,36 @@ TEST(VettaProgram, MissingDeckAndUnknownKeyword) {
 TEST(VettaProgram, EmptyDeck) {
   TempDir dir;
   vetta::testing::write_lines(dir.file("empty.dat"), {});
-  ASSERT_EQ(run_vetta(dir, "INPUT=empty.dat OUTPUT=report.txt TAPE10=tape10"), 0);
+  ASSERT_EQ(run_vetta(dir, "INPUT=empty.dat OUTPUT=report.txt TAPE10=tape10"), 2);
   const auto rep = vetta::testing::trimmed(read_lines(dir.file("report.txt")));
   EXPECT_EQ(rep, (std::vector<std::string>{" - ERROR - UNEXPECTED END-OF-FILE", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+// The exit status follows the report: 2 with an ERROR finding, 0 with notes, warnings or
+// cautions alone.
+TEST(VettaProgram, ExitStatusFollowsTheFindings) {
+  struct Case {
+    const char* deck;
+    int status;
+    const char* finding;  // a severity frame the report holds ("" none)
+  };
+  const Case cases[] = {{"vetta_clean", 0, ""},
+                        {"pjob_multi", 0, "- NOTE -"},
+                        {"vetta2_faults", 2, "- ERROR -"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deck);
+    TempDir dir;
+    const std::string deck = source(std::string("examples/") + c.deck + ".dat");
+    EXPECT_EQ(run_vetta(dir, "INPUT='" + deck + "' OUTPUT=report.txt TAPE10=tape10"), c.status);
+    const auto rep = read_lines(dir.file("report.txt"));
+    bool found = false;
+    for (const std::string& l : rep) found = found || l.find(c.finding) != std::string::npos;
+    EXPECT_TRUE(found);
+  }
 }
 
 }  // namespace

@@ -78,7 +78,9 @@ std::vector<std::string> result_lines(const std::vector<std::string>& listing) {
 // Runs korw on a deck in its own directory and returns the listing.
 std::vector<std::string> korw_listing(const std::string& deck) {
   TempDir dir;
-  if (run_in(dir, binary("profile/korw"), "INPUT='" + deck + "' OUTPUT=listing.txt") != 0) return {};
+  // 0 after a clean run, 2 when a job was dumped: the listing is there either way.
+  const int st = run_in(dir, binary("profile/korw"), "INPUT='" + deck + "' OUTPUT=listing.txt");
+  if (st != 0 && st != 2) return {};
   return read_lines(dir.file("listing.txt"));
 }
 
@@ -87,10 +89,13 @@ TEST_P(CrossCheck, FindingsAgreeWithTheProfileProgram) {
   const std::string deck = source(std::string("examples/") + c.deck + ".dat");
   ASSERT_TRUE(std::filesystem::exists(deck)) << deck;
   TempDir dir;
-  ASSERT_EQ(run_in(dir, binary("checker/vetta"),
-                   "INPUT='" + deck + "' OUTPUT=report.txt TAPE10=tape10"),
-            0);
-  EXPECT_EQ(findings(trimmed(read_lines(dir.file("report.txt")))), c.want) << c.deck;
+  const int status =
+      run_in(dir, binary("checker/vetta"), "INPUT='" + deck + "' OUTPUT=report.txt TAPE10=tape10");
+  const auto found = findings(trimmed(read_lines(dir.file("report.txt"))));
+  EXPECT_EQ(found, c.want) << c.deck;
+  bool error = false;
+  for (const std::string& l : found) error = error || l.find("- ERROR ") != std::string::npos;
+  EXPECT_EQ(status, error ? 2 : 0) << c.deck;
 
   const std::string korw = binary("profile/korw");
   if (!std::filesystem::exists(korw)) return;  // the profile program is not built here

@@ -519,7 +519,8 @@ TEST(AttachDialogue, OldFileMissing) {
     int istat = 0;
     EXPECT_THROW(ATTACH(st, 5, "INPUT", "STDIN", "S=O", f, istat), ProgramStop);
     EXPECT_EQ(con.output, (Lines{" OPEN STATUS IS OLD BUT FILE [MISSING.DAT] DOES NOT EXIST",
-                                 " : ERROR: NUMBER     2 WHILE TRYING TO OPEN UNIT   5"}));
+                                 " : ERROR: NUMBER     2 WHILE TRYING TO OPEN UNIT   5",
+                                 " CANNOT OPEN MISSING.DAT: No such file or directory"}));
     EXPECT_FALSE(u.is_open(5));
     EXPECT_FALSE(fs::exists("MISSING.DAT"));
   }
@@ -539,7 +540,8 @@ TEST(AttachOpen, FailureStopsTheRun) {
     EXPECT_EQ(s.status, 1);
     EXPECT_EQ(s.message, "Program aborted");
   }
-  EXPECT_EQ(con.output, Lines{" : ERROR: NUMBER     2 WHILE TRYING TO OPEN UNIT   6"});
+  EXPECT_EQ(con.output, (Lines{" : ERROR: NUMBER     2 WHILE TRYING TO OPEN UNIT   6",
+                               " CANNOT OPEN no/such/dir/x.lst: No such file or directory"}));
   EXPECT_EQ(istat, 2);
   EXPECT_FALSE(u.is_open(6));
 }

@@ -880,6 +880,8 @@ struct KorwState {
   std::unique_ptr<kor::Console> console = std::make_unique<kor::StdConsole>();
   // Unit-binding state, made by the main program from the command line.
   std::unique_ptr<kor::AttachState> attach;
+  int32_t jobs_run = 0;     // profiles started in this run
+  int32_t jobs_dumped = 0;  // profiles dumped after a data error (exit status 2)
 };
 
 void INIRUN(KorwState& s);

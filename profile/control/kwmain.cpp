@@ -36,6 +36,9 @@ void data_error(KorwState& st) {
   st.prfctl.IDERR = 1;
   st.units.write_record(prt, " 3790, DATA ERROR, JOB DUMPED");
   st.units.writev(prt, "(1X,'ERROR STATEMENT APPLIES TO SECTION ',F10.3)", st.secid.SECNO);
+  // The console says so too, and the run ends with status 2.
+  ++st.jobs_dumped;
+  st.units.writev(kor::kConsole, "(' DATA ERROR, JOB DUMPED AT SECTION ',F10.3)", st.secid.SECNO);
   // Only the computations that store results (no split flow, or its final computation)
   // write to the results file.
   const int32_t isplit = st.prfctl.ISPLIT;
@@ -205,6 +208,7 @@ void KWMAIN(KorwState& st, const PhaseTable& phases) {
       if (jc.LENDRN) break;
       int32_t mode = 1;
       JOBHDR(st, mode, jc.NSECS, st.phycon.METRIC, jc.RMILSW);
+      ++st.jobs_run;
       jc.N95P = N95REC(st);
       KWSWCH(st, phases);
 

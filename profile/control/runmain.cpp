@@ -125,7 +125,8 @@ void EOFERR(KorwState& s, std::string_view name) {
   s.units.writev(s.unitbl.IPRT, "(/,/,4X,'UNEXPECTED END OF FILE IN SUBROUTINE',2X,A6)",
                  std::string(name));
   s.units.flush(s.unitbl.IPRT);
-  throw kor::ProgramStop{1, "Program aborted"};
+  throw kor::ProgramStop{
+      1, " UNEXPECTED END OF FILE IN SUBROUTINE  " + std::string(name) + "\nProgram aborted"};
 }
 
 void VLTSTUB(KorwState&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
@@ -211,7 +212,7 @@ void ENDRUN(KorwState& s) {
   CPYLST(s, buf, u.IT92);
   CLOSAL(s);
   s.units.write_record(kor::kConsole, "");
-  throw kor::ProgramStop{0, "Normal program termination"};
+  throw kor::ProgramStop{s.jobs_dumped > 0 ? 2 : 0, "Normal program termination"};
 }
 
 void RUNMAIN(KorwState& s, int argc, char** argv) {
@@ -223,9 +224,17 @@ void RUNMAIN(KorwState& s, int argc, char** argv) {
   BANNER(s);
   s.units.endfile(s.unitbl.IT92);
   s.units.rewind(s.unitbl.IT92);
+  // The results file holds this run's profiles only: what an earlier run left is cut off.
+  s.units.endfile(s.unitbl.IT95);
+  s.units.rewind(s.unitbl.IT95);
   PAGEHD(s, 0, kPageInit, 0, 0, 0, s.unitbl.IPRT);
 
   KWMAIN(s);
+  if (s.jobs_run == 0) {
+    // Nothing to summarise: the end-of-run reports would read an empty results file.
+    s.units.write_record(s.unitbl.IPRT, " NO JOB IN THE INPUT DECK");
+    throw kor::ProgramStop{1, " NO JOB IN THE INPUT DECK\nProgram aborted"};
+  }
 
   ENDRUN(s);
 }

@@ -21,6 +21,22 @@ float criwsval(const KorwState& st) {
   return st.ctlflg.IDIR != 0 ? 999999.0f : 0.0f;
 }
 
+// Sections from one downstream to two upstream of a special structure (an X2 record with a
+// positive third field) carry the mark 0.001 on their flow class. The structures come from
+// the list the job reader makes before anything is computed, so the mark does not depend on
+// the structure section itself being computed. Computing upstream (subcritical) the section
+// numbers rise upstream; computing downstream (supercritical) they fall.
+bool near_structure(const KorwState& st, int32_t seq) {
+  const int32_t before = st.ctlflg.IDIR == 0 ? 1 : 2;  // in computation order
+  const int32_t after = 3 - before;
+  const int32_t n = std::clamp(st.rundat.NSPS, 0, 100);
+  for (int32_t k = 1; k <= n; ++k) {
+    const auto p = static_cast<int32_t>(st.rundat.SPS[k]);
+    if (seq >= p - before && seq <= p + after) return true;
+  }
+  return false;
+}
+
 void writerec(KorwState& st, const Arr1<float, kNvar>& v) {
   st.units.write_values(st.rundat.IU95, {}, std::span<const float>(&v[1], kNvar));
 }
@@ -129,23 +145,7 @@ void SAVSEC(KorwState& st, float Q, float S, float OLOSS, int32_t ISPLIT, float&
 
   const int32_t seq = st.secid.ISECN;
   const int32_t prof = st.jobctl.JQCON;
-  // A new profile or split-flow pass starts the section count again.
-  if (rb.LSTSEQ >= 0 && (prof != rb.LSTPRF || seq <= rb.LSTSEQ)) {
-    rb.IBRSEQ = -100;
-    rb.LSTSEQ = rb.LST2SQ = -1;
-  }
-  // Sections from one downstream to two upstream of a special structure (X2 IBRID > 0)
-  // carry the mark 0.001 on their flow class. Computing upstream (subcritical) the
-  // downstream section comes just before the structure and the two upstream ones after it;
-  // computing downstream (supercritical) the other way round.
-  const bool special = st.bridge.IBRID > 0;
-  const int before = st.ctlflg.IDIR == 0 ? 1 : 2;
-  if (special) {
-    rb.IBRSEQ = seq;
-    rb.IBRAFT = st.ctlflg.IDIR == 0 ? 2 : 1;
-  }
-  if (rb.IBRSEQ > -100 && seq - rb.IBRSEQ >= 0 && seq - rb.IBRSEQ <= rb.IBRAFT)
-    v[kClass] += kMarkX2;
+  if (near_structure(st, seq)) v[kClass] += kMarkX2;
 
   // natural-profile table of 800 sections; the first one beyond them is reported
   const int32_t lim = std::min(rb.NOXEC, kMaxSecs);
@@ -162,31 +162,7 @@ void SAVSEC(KorwState& st, float Q, float S, float OLOSS, int32_t ISPLIT, float&
   }
 
   if (ISPLIT == 1 || ISPLIT == -1) {
-    const int32_t u95 = st.rundat.IU95;
-    // The sections before a special structure were written before the structure was
-    // known: their records (the last one or two of the file) are written again with the mark.
-    if (special && rb.LSTSEQ == seq - 1 && rb.LSTPRF == prof) {
-      const bool two = before == 2 && rb.LST2SQ == seq - 2;
-      int back = 0;
-      if (st.units.backspace(u95) == 0) back = (two && st.units.backspace(u95) == 0) ? 2 : 1;
-      auto mark = [](Arr1<float, kNvar>& r) {
-        if (std::fabs(r[kClass] - std::trunc(r[kClass])) < 0.0005f) r[kClass] += kMarkX2;
-      };
-      if (back == 2) {
-        mark(rb.LSTRC2);
-        writerec(st, rb.LSTRC2);
-      }
-      if (back >= 1) {
-        mark(rb.LSTREC);
-        writerec(st, rb.LSTREC);
-      }
-    }
     writerec(st, v);
-    rb.LSTRC2 = rb.LSTREC;
-    rb.LST2SQ = rb.LSTSEQ;
-    rb.LSTREC = v;
-    rb.LSTSEQ = seq;
-    rb.LSTPRF = prof;
     if (st.unitbl.IARCH > 0) {
       kor::Items it;
       for (int k = 1; k <= kNvar; ++k) it.add(kor::Item(v[k]));

@@ -298,7 +298,7 @@ TEST_F(Frame, EndOfFileAbortNamesTheRoutine) {
     FAIL() << "EOFERR returned";
   } catch (const kor::ProgramStop& stop) {
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.message, "Program aborted");
+    EXPECT_EQ(stop.message, " UNEXPECTED END OF FILE IN SUBROUTINE  READCD\nProgram aborted");
   }
   EXPECT_EQ(listing(), (std::vector<std::string>{
                            "", "", "    UNEXPECTED END OF FILE IN SUBROUTINE  READCD"}));

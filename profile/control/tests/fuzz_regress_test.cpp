@@ -1,5 +1,5 @@
 // Malformed decks that once crashed, hung or overran an array in the built program: each
-// must now end with status 0 or 1, without a sanitizer report, and with the listing line
+// must now end with status 0, 1 or 2 (a job dumped), without a sanitizer report, and with the listing line
 // that tells the engineer what happened.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -174,7 +174,7 @@ std::vector<Case> cases() {
        std::string(kTitles) +
            "J1                                 9.9E37                   2200.    103.\n"
            "J2    1.\n" + kSections + "EJ\nER\n",
-       0, " SUMMARY PRINTOUT"},
+       2, " SUMMARY PRINTOUT"},
       // A ground point 65000 ft up gives a huge area for a small discharge: Q V V underflows
       // and the energy coefficient must not be divided by it.
       {"HugeAreaSmallDischarge",
@@ -264,36 +264,36 @@ std::vector<Case> cases() {
        "GR 108.2    180.   108.7    300.   115.2    320.\n"
        "EJ\n"
        "ER\n",
-       0, " SECTION     1.000 NOT COMPUTED: NO WATER SURFACE FOUND IN 1000000 STEPS"},
+       2, " SECTION     1.000 NOT COMPUTED: NO WATER SURFACE FOUND IN 1000000 STEPS"},
       // Special culverts whose SC record would divide by no barrels, take the root of a
       // negative barrel slope, or index the chart tables out of their range: the record is
       // refused and the job dumped. A discharge of 1E30 runs to infinite headwaters and ends.
       {"CulvertWithoutBarrels",
        culvert("SC 0.013     0.5      3.    100.      4.      6.     50.    10.1  100.05    100.\n",
                "600."),
-       0, " SC RECORD, FIELD 1 CUNO: FEWER THAN ONE BARREL"},
+       2, " SC RECORD, FIELD 1 CUNO: FEWER THAN ONE BARREL"},
       {"CulvertShorterThanItsFall",
        culvert("SC 2.013     0.5      3.    100.      4.      6.    0.01    10.1  100.05    100.\n",
                "600."),
-       0, " SC RECORD, FIELD 7 CULVLN NOT LONGER THAN THE FALL"},
+       2, " SC RECORD, FIELD 7 CULVLN NOT LONGER THAN THE FALL"},
       {"CulvertChartBeyondTheIntegerRange",
        culvert("SC 2.013     0.5      3.    100.      4.      6.     50.    1E20  100.05    100.\n",
                "600."),
-       0, " 5120, INCORRECT VALUE FOR FHWA CHART NUMBER"},
+       2, " 5120, INCORRECT VALUE FOR FHWA CHART NUMBER"},
       {"CulvertHugeDischarge",
        culvert("SC 2.013     0.5      3.    100.      4.      6.     50.    10.1  100.05    100.\n",
                "1E30"),
-       0, " SUMMARY PRINTOUT"},
+       2, " SUMMARY PRINTOUT"},
       // Special bridges whose trapezoid has no net width, a negative side slope or its bottom
       // above the tail water; road profiles at and beyond their limit of 100 points.
       {"BridgePiersFillTheOpening",
        bridge("SB  1.25     1.5     2.6    100.     40.     40.    300.      2.    100.    100.\n",
               "X2                    1.    110.    112.\n", ""),
-       0, " SB CARD, FIELD 6 BWP NOT LESS THAN FIELD 5 BWC"},
+       2, " SB CARD, FIELD 6 BWP NOT LESS THAN FIELD 5 BWC"},
       {"BridgeSideSlopeNegative",
        bridge("SB  1.25     1.5     2.6    100.     40.      4.    300.     -2.    100.    100.\n",
               "X2                    1.    110.    112.\n", ""),
-       0, " SB CARD, FIELD 8 SS NEGATIVE"},
+       2, " SB CARD, FIELD 8 SS NEGATIVE"},
       {"BridgeBottomAboveTheTailWater",
        bridge("SB  1.25     1.5     2.6    100.     40.      4.    300.      2.    107.    107.\n",
               "X2                    1.    110.    112.\n", ""),
@@ -322,7 +322,7 @@ std::vector<Case> cases() {
        " 3370 NORMAL BRIDGE, NRD= 100"},
       {"RoadProfileOfAHundredPointsNineToARecord", bridge("", "X2\n", btrecs(-100)), 0,
        " 3370 NORMAL BRIDGE, NRD= 100"},
-      {"RoadProfileBeyondAHundredPoints", bridge("", "X2\n", btrecs(101)), 0,
+      {"RoadProfileBeyondAHundredPoints", bridge("", "X2\n", btrecs(101)), 2,
        " 1807 BT CARDS EXCEED 100 PTS"},
   };
 }

@@ -60,6 +60,8 @@ struct J2Case {
   int idcall, itrace, iflod;
 };
 
+void PrintTo(const J2Case& c, std::ostream* os) { *os << c.name; }
+
 class J2Fields : public ::testing::TestWithParam<J2Case> {};
 
 TEST_P(J2Fields, Stored) {

@@ -16,6 +16,8 @@ struct StartCase {
   bool zero_record;  // the "0" carriage-control record
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class StartConditions : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartConditions, SetTheSectionSwitches) {

@@ -164,6 +164,8 @@ struct ErrorCase {
   const char* message;    // the label's own line, "" none
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class DataErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(DataErrors, ListTheErrorAndFillTheResultsFile) {
@@ -284,7 +286,7 @@ TEST(JobLoop, EndOfFileReportedByAPhaseAborts) {
   };
   std::string msg;
   EXPECT_EQ(d.run(t, &msg), 1);
-  EXPECT_EQ(msg, "Program aborted");
+  EXPECT_EQ(msg, " UNEXPECTED END OF FILE IN SUBROUTINE  KWMAIN\nProgram aborted");
   EXPECT_EQ(count_containing(d.listing(), "    UNEXPECTED END OF FILE IN SUBROUTINE  KWMAIN"), 1);
 }
 
@@ -293,7 +295,7 @@ TEST(JobLoop, DeckWithoutErEndsThroughTheEndOfFileAbort) {
   FakeSections f;
   std::string msg;
   EXPECT_EQ(d.run(f.table(), &msg), 1);
-  EXPECT_EQ(msg, "Program aborted");
+  EXPECT_EQ(msg, " UNEXPECTED END OF FILE IN SUBROUTINE  READCD\nProgram aborted");
   const auto l = d.listing();
   EXPECT_EQ(count_containing(l, "   Unexpected end-of-file encountered immediately after reading "
                                 "record EJ"),

@@ -91,7 +91,7 @@ TEST(SectDeck, TributaryStartsFromTheMainStream) {
 
 TEST(SectDeck, OverLongGrSetEndsTheJobWith2020) {
   KorwRun r = korw("psect_longgr.dat");
-  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.status, 2 << 8);  // a job dumped
   EXPECT_EQ(count(r.listing, " 2020 NUMBER EL, STA PTS EXCEED 102"), 1);
   EXPECT_EQ(count(r.listing, kDump), 1);
   EXPECT_EQ(count(r.listing, " ERROR STATEMENT APPLIES TO SECTION      2.000"), 1);
@@ -101,7 +101,7 @@ TEST(SectDeck, OverLongGrSetEndsTheJobWith2020) {
 
 TEST(SectDeck, ShortGrBlockIsAContinuationError) {
   KorwRun r = korw("psect_shortgr.dat");
-  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.status, 2 << 8);  // a job dumped
   EXPECT_EQ(count(r.listing, " GR CONTINUATION RECORD MISSING, X1 RECORD FOUND IN ITS PLACE"), 1);
   EXPECT_EQ(count(r.listing, kDump), 1);
   EXPECT_EQ(count(r.listing, " ERROR STATEMENT APPLIES TO SECTION      2.000"), 1);

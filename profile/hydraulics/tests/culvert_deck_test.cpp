@@ -80,7 +80,7 @@ TEST(CulvertDeck, InletControlWithFlowOverTheRoad) {
 
 TEST(CulvertDeck, ChartWithoutAnEntryDumpsTheJob) {
   const DeckRun r = run_deck("culvert_reject.dat");
-  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.status, 2) << r.console;  // a job was dumped
   std::string m = " 5120, INCORRECT VALUE FOR FHWA CHART NUMBER";
   m.resize(63, ' ');
   const size_t k = r.listing.find("\n" + m + "\n");

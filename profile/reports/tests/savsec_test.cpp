@@ -186,10 +186,10 @@ TEST(ResultsRecord, DeckElevationsAndBedSlope) {
   EXPECT_EQ(r[2][33], 0.0f);
 }
 
-// One section downstream and two upstream of a special bridge (X2 IBRID > 0) carry the
-// mark 0.001 on their flow class; the sections beyond them do not. The records written
-// before the bridge are written again, not added. Computing downstream (supercritical) the
-// two upstream sections come before the bridge.
+// One section downstream and two upstream of a special bridge (X2 IBRID > 0, listed by the
+// job reader as the third section) carry the mark 0.001 on their flow class; the sections
+// beyond them do not. Computing downstream (supercritical) the two upstream sections come
+// before the bridge.
 TEST(ResultsRecord, FlowClassMarkAroundASpecialStructure) {
   for (int idir : {0, 1}) {
     SCOPED_TRACE(idir);
@@ -197,6 +197,8 @@ TEST(ResultsRecord, FlowClassMarkAroundASpecialStructure) {
     open_units(st);
     handset(st);
     st.ctlflg.IDIR = idir;
+    st.rundat.NSPS = 1;
+    st.rundat.SPS[1] = 3.0f;
     float cumprv = 0.0f;
     for (int seq = 1; seq <= 6; ++seq) {
       st.secid.ISECN = seq;
