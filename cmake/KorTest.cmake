@@ -4,7 +4,7 @@
 # fixtures and the built programs can be found.
 #
 # Every case carries the label of its program, taken from the executable's name (lib_*,
-# korw_*, vetta_*, editor_* as miro, plotsend_*), and e2e when its sources run a built
+# korw_*, vetta_*, editor_* as miro, plotsend_*, review_* and forms_* as vistra), and e2e when its sources run a built
 # program (they name KOR_BINARY_DIR), so that `ctest -L miro` or `ctest -L e2e` selects them.
 # Parameterised cases are named by their name generators alone (NO_PRETTY_VALUES), without
 # the printed parameter.
@@ -16,7 +16,8 @@ function(kor_add_test name)
     KOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
 
   set(labels ${T_LABELS})
-  foreach(pair "lib_;lib" "korw_;korw" "vetta_;vetta" "editor_;miro" "plotsend_;plotsend")
+  foreach(pair "lib_;lib" "korw_;korw" "vetta_;vetta" "editor_;miro" "plotsend_;plotsend"
+               "review_;vistra" "forms_;vistra")
     list(GET pair 0 prefix)
     list(GET pair 1 label)
     string(FIND "${name}" "${prefix}" at)
