@@ -727,7 +727,10 @@ inline bool put_f_real(float v, char* f, int w, int d, int scale, bool plus, boo
     const int n = digit_count(q);
     if (static_cast<int>(end - b) + n + sign > w) return false;
     b = put_u64(q, b);
-  } else if (d == 0 || static_cast<int>(end - b) + sign + 1 <= w) {
+  } else if (d == 0) {
+    if (static_cast<int>(end - b) + sign + 1 > w) return false;  // "0." must fit
+    *--b = '0';
+  } else if (static_cast<int>(end - b) + sign + 1 <= w) {
     *--b = '0';
   }
   if (static_cast<int>(end - b) + sign > w) return false;

@@ -515,6 +515,9 @@ TEST(FormatWrite, AsterisksWhenTheValueDoesNotFit) {
   for (const Case& c : cases) {
     EXPECT_EQ(kor::fline(c.fmt, Items{c.item}), c.want) << c.fmt;
   }
+  // A field too narrow for "0." leaves the field before it alone.
+  EXPECT_EQ(kor::fline("(A3,F1.0)", Items{"ABC", 0.0f}), "ABC*");
+  EXPECT_EQ(kor::fline("(A3,F2.0)", Items{"ABC", -0.4f}), "ABC**");
 }
 
 TEST(FormatWrite, InfinityAndNaN) {
