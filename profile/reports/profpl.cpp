@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "lib/format.h"
 #include "profile/control/blocks.h"
@@ -55,16 +58,24 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   for (int c = 1; c <= ncol; c += 10) grid[static_cast<size_t>(c - 1)] = '.';
   static constexpr char kMark[7] = {'M', 'R', 'L', 'C', 'I', 'W', 'E'};
   // A line of the plot: the seven values marked in order, a later mark over an earlier one.
-  auto draw = [&](const Rec& v, bool crit, std::string_view fmt, kor::Items lead) {
+  // The line and its items are kept between lines: a plot runs to many thousand lines.
+  std::string line;
+  std::vector<kor::Item> items;
+  items.reserve(static_cast<size_t>(ncol) + 2);
+  auto draw = [&](const Rec& v, bool crit, std::string_view fmt,
+                  std::initializer_list<float> lead) {
     if (lines >= 54) heading();
-    std::string line = grid;
+    line = grid;
     for (int m = 0; m < 7; ++m) {
       if (m == kCrit && !crit) continue;
       const int c = std::clamp(PLCOL(v[static_cast<size_t>(m)], X, Y), 1, ncol);
       line[static_cast<size_t>(c - 1)] = kMark[m];
     }
-    for (size_t i = 0; i < line.size(); ++i) lead.add(std::string_view(line).substr(i, 1));
-    st.units.write(lst, fmt, lead);
+    items.clear();
+    for (float a : lead) items.emplace_back(a);
+    for (size_t i = 0; i < line.size(); ++i)
+      items.emplace_back(std::string_view(line).substr(i, 1));
+    st.units.write(lst, fmt, std::span<const kor::Item>(items));
     ++lines;
   };
 
