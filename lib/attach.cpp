@@ -30,6 +30,7 @@ bool StdConsole::read_line(std::string& line) {
   line.clear();
   char* buf = nullptr;
   size_t cap = 0;
+  std::fflush(stderr);  // whatever the console was told comes before the answer
   ssize_t n = getline(&buf, &cap, stdin);
   if (n < 0) {
     std::free(buf);

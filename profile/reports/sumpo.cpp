@@ -179,6 +179,8 @@ class Summary {
   bool kept_ = false;              // the first pass kept the values of the records it read
   size_t kept_count_ = 0;          // records read by the first pass
   std::vector<float> kept_vals_;   // their values, kNvar a record
+  std::vector<kor::Item> row_;      // a table line's items and records, reused line to line
+  std::vector<std::string> out_;
 };
 
 bool Summary::read_header() {
@@ -333,16 +335,18 @@ void Summary::print_table(const Table& t, int32_t index) {
     if (t.number == 101 && !culvert) continue;
     if (t.number == 105 && cls < 0.00001f) continue;
     s_.secid.SECNO = secno;
+    static const kor::Format& line = kor::format_of("(A2,F11.3,11F10.2,F9.2)");
     for (int32_t i = 1; i <= profiles_; ++i) {
-      kor::Items row;
-      row.add(kor::Item(nearest(RAGET(s_, 20, sec, i)) != 0 ? " *" : "  "));
-      for (int32_t c : t.codes) row.add(kor::Item(RAGET(s_, c, sec, i)));
+      row_.clear();
+      row_.emplace_back(nearest(RAGET(s_, 20, sec, i)) != 0 ? " *" : "  ");
+      for (int32_t c : t.codes) row_.emplace_back(RAGET(s_, c, sec, i));
       if (lines.lines >= kTablePage) {
         lines.lines = 6;
         new_page(unit, 0, 100);
         headings(t, unit);
       }
-      u_.write(unit, "(A2,F11.3,11F10.2,F9.2)", row);
+      line.write(row_, out_);
+      for (const std::string& r : out_) u_.write_record(unit, r);
       ++lines.lines;
     }
     u_.write_record(unit, "");
