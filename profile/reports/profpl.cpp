@@ -58,10 +58,12 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   for (int c = 1; c <= ncol; c += 10) grid[static_cast<size_t>(c - 1)] = '.';
   static constexpr char kMark[7] = {'M', 'R', 'L', 'C', 'I', 'W', 'E'};
   // A line of the plot: the seven values marked in order, a later mark over an earlier one.
-  // The line and its items are kept between lines: a plot runs to many thousand lines.
-  std::string line;
-  std::vector<kor::Item> items;
-  items.reserve(static_cast<size_t>(ncol) + 2);
+  // The line is kept between lines: a plot runs to many thousand lines. Its marks are the
+  // format's 111A1 part, one character an item, and come after the numbers it writes first:
+  // the numbers go through the format with no mark items (the record ends there), the marks
+  // are then put after the two blanks as the A1 fields would put them.
+  std::string line, rec;
+  std::vector<std::string> head;
   auto draw = [&](const Rec& v, bool crit, std::string_view fmt,
                   std::initializer_list<float> lead) {
     if (lines >= 54) heading();
@@ -71,11 +73,14 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
       const int c = std::clamp(PLCOL(v[static_cast<size_t>(m)], X, Y), 1, ncol);
       line[static_cast<size_t>(c - 1)] = kMark[m];
     }
-    items.clear();
-    for (float a : lead) items.emplace_back(a);
-    for (size_t i = 0; i < line.size(); ++i)
-      items.emplace_back(std::string_view(line).substr(i, 1));
-    st.units.write(lst, fmt, std::span<const kor::Item>(items));
+    kor::Item items[2] = {0.0f, 0.0f};
+    size_t n = 0;
+    for (float a : lead) items[n++] = kor::Item(a);
+    kor::format_of(fmt).write(std::span<const kor::Item>(items, n), head);
+    rec.assign(head.empty() ? std::string_view() : std::string_view(head.front()));
+    rec.append(2, ' ');
+    rec.append(line);
+    st.units.write_record(lst, rec);
     ++lines;
   };
 
