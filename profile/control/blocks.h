@@ -177,6 +177,10 @@ struct CARDIM {
   // they came from: a card read again in a later profile is compared, not decoded again.
   std::vector<std::string> TXT91;
   std::vector<std::array<float, 10>> VAL91;
+  // The card images of the data set as written on TAPE91 since its rewind: while HAVE91 is
+  // set they are what the unit holds, and the later profiles take them from here.
+  std::vector<std::string> IMG91;
+  bool HAVE91 = false;
 };
 
 // Section identity.

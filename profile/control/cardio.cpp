@@ -111,9 +111,17 @@ void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F) {
 
 int RDCARD(KorwState& st, int unit, CardImage& c) {
   thread_local std::string rec;  // one buffer for every card read
-  const int rc = st.units.read_record(unit, rec);
-  if (rc != kor::kIoOk) return kor::kIoEnd;
-  c.text.assign(rec, 0, std::min<size_t>(80, rec.size()));
+  auto& cd = st.cardim;
+  if (unit == unit91(st) && cd.HAVE91) {
+    // The data set's images as written: the unit would give back the same records.
+    const size_t at = static_cast<size_t>(std::max(cd.IREC91, 0));
+    if (at >= cd.IMG91.size()) return kor::kIoEnd;
+    c.text.assign(cd.IMG91[at], 0, std::min<size_t>(80, cd.IMG91[at].size()));
+  } else {
+    const int rc = st.units.read_record(unit, rec);
+    if (rc != kor::kIoOk) return kor::kIoEnd;
+    c.text.assign(rec, 0, std::min<size_t>(80, rec.size()));
+  }
   c.text.resize(80, ' ');
   if (unit == unit91(st)) {
     const int32_t i = st.cardim.IREC91++;

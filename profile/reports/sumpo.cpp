@@ -418,6 +418,9 @@ void Summary::run() {
   limit_ = ut.MAXTBL - 1;
   const std::array<int32_t, 7> file_units = {0, lst, ut.IT91, ut.IT94, ut.IT93, ut.IT92, ut.IT96};
   for (int k = 1; k <= 6; ++k) slots_[k].unit = file_units[k];
+  // TAPE91 may now hold tables: the data set's images kept beside it no longer match it.
+  s_.cardim.HAVE91 = false;
+  s_.cardim.IMG91.clear();
   for (int k = 2; k <= ut.MAXTBL && k <= 6; ++k) {
     u_.rewind(slots_[k].unit);
     u_.endfile(slots_[k].unit);
