@@ -23,6 +23,9 @@ SpillFile::~SpillFile() { close(); }
 void SpillFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  held_.clear();
+  held_.shrink_to_fit();
+  size_ = 0;
 }
 
 int SpillFile::create() {
@@ -40,9 +43,24 @@ int SpillFile::write(int64_t offset, const void* buf, size_t len) {
     int st = create();
     if (st) return st;
   }
-  ssize_t n = ::pwrite(fd_, buf, len, off_t(offset));
-  if (n < 0) return dos_status(errno);
-  return size_t(n) == len ? 0 : -6;
+  if (offset < 0) return -6;
+  const char* b = static_cast<const char*>(buf);
+  const int64_t end = offset + int64_t(len);
+  // The part below kHeld goes to memory, the rest to the file at the same offset.
+  const int64_t mem_end = std::min(end, kHeld);
+  if (offset < mem_end) {
+    if (int64_t(held_.size()) < mem_end) held_.resize(size_t(mem_end), '\0');
+    std::memcpy(held_.data() + offset, b, size_t(mem_end - offset));
+  }
+  if (end > kHeld) {
+    const int64_t from = std::max(offset, kHeld);
+    const size_t n_file = size_t(end - from);
+    ssize_t n = ::pwrite(fd_, b + (from - offset), n_file, off_t(from));
+    if (n < 0) return dos_status(errno);
+    if (size_t(n) != n_file) return -6;
+  }
+  size_ = std::max(size_, end);
+  return 0;
 }
 
 int SpillFile::read(int64_t offset, void* buf, size_t len, size_t& got) {
@@ -51,9 +69,25 @@ int SpillFile::read(int64_t offset, void* buf, size_t len, size_t& got) {
     int st = create();
     if (st) return st;
   }
-  ssize_t n = ::pread(fd_, buf, len, off_t(offset));
-  if (n < 0) return dos_status(errno);
-  got = size_t(n);
+  if (offset < 0 || offset >= size_) return 0;  // at or past the end: nothing to read
+  char* b = static_cast<char*>(buf);
+  const int64_t end = std::min(offset + int64_t(len), size_);
+  // Bytes never written below the end read as zeros, as the holes of a file do.
+  const int64_t mem_end = std::min(end, kHeld);
+  if (offset < mem_end) {
+    const int64_t have = std::min(mem_end, int64_t(held_.size()));
+    if (offset < have) std::memcpy(b, held_.data() + offset, size_t(have - offset));
+    const int64_t from = std::max(offset, have);
+    if (from < mem_end) std::memset(b + (from - offset), 0, size_t(mem_end - from));
+  }
+  if (end > kHeld) {
+    const int64_t from = std::max(offset, kHeld);
+    const size_t n_file = size_t(end - from);
+    ssize_t n = ::pread(fd_, b + (from - offset), n_file, off_t(from));
+    if (n < 0) return dos_status(errno);
+    if (size_t(n) < n_file) std::memset(b + (from - offset) + n, 0, n_file - size_t(n));
+  }
+  got = size_t(end - offset);
   return 0;
 }
 

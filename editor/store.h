@@ -41,6 +41,12 @@ class SpillFile {
  private:
   int create();
   int fd_ = -1;
+  // The first kHeld bytes are kept in memory rather than written through one call a record
+  // (a large deck would cost a system call for every record on load and on FILE); the file
+  // holds what lies beyond them. size_ is the end of the furthest write, as a file's size.
+  static constexpr int64_t kHeld = int64_t{64} << 20;
+  std::vector<char> held_;
+  int64_t size_ = 0;
 };
 
 // Thrown (after the message has been written) when the work files fail; the command loop

@@ -30,6 +30,7 @@ void StdConsole::prompt(std::string_view text) {
 bool StdConsole::read_line(std::string& line) {
   // An answer is a formatted record like any other, read within the same bound.
   line.clear();
+  std::fflush(stderr);  // whatever the console was told comes before the answer
   int c;
   while ((c = std::getc(stdin)) != EOF && c != '\n') {
     if (line.size() >= kMaxRecord)

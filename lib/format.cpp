@@ -1108,7 +1108,23 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
         break;
     }
     // A data descriptor with its repeat count.
-    for (int r = 0; r < op.rep; ++r) {
+    int r0 = 0;
+    if (op.code == Code::A && op.w == 1) {
+      // A run of single characters (a plotted line, a row of marks): written as one field.
+      size_t run = 0;
+      const size_t most = std::min(static_cast<size_t>(op.rep), n_items - std::min(ii, n_items));
+      while (run < most && items[ii + run].kind == Item::Kind::Text &&
+             !items[ii + run].s.empty())
+        ++run;
+      if (run > 1) {
+        char* f = rec.field(run);
+        for (size_t k = 0; k < run; ++k) f[k] = items[ii + k].s[0];
+        ii += run;
+        consumed = true;
+        r0 = static_cast<int>(run);
+      }
+    }
+    for (int r = r0; r < op.rep; ++r) {
       if (ii >= n_items) return;  // items exhausted: stop at this data descriptor
       const Item& it = items[ii++];
       consumed = true;

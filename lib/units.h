@@ -112,9 +112,12 @@ class Units {
   }
   template <class... A>
   int writev(int unit, std::string_view fmt, const A&... a) {
-    Items it;
-    (it.add(Item(a)), ...);
-    return write(unit, fmt, it.view());
+    if constexpr (sizeof...(A) == 0) {
+      return write(unit, fmt, std::span<const Item>());
+    } else {
+      const Item it[] = {Item(a)...};  // on the stack: no allocation for the item list
+      return write(unit, fmt, std::span<const Item>(it, sizeof...(A)));
+    }
   }
   // Returns 0, kIoEnd, or kIoReadField with err filled; an unopened unit gives kIoNotOpen.
   int read(int unit, std::string_view fmt, std::span<const Target> targets,

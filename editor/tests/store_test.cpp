@@ -230,3 +230,31 @@ TEST(LineStore, IdsNeverHandedOutLeadToTheHead) {
   st.PUTLIN("NOR HERE");
   EXPECT_EQ(walk(st), (std::vector<std::string>{"A"}));
 }
+
+TEST(SpillFile, ReadsBackAcrossItsHeldPartAndHoles) {
+  // Writes below, across and beyond the part kept in memory read back as written; bytes never
+  // written before the furthest write read as zeros and a read stops at that end.
+  SpillFile f;
+  const int64_t edge = int64_t{64} << 20;
+  std::string a(100, 'a'), b(300, 'b'), c(50, 'c');
+  ASSERT_EQ(f.write(10, a.data(), a.size()), 0);
+  ASSERT_EQ(f.write(edge - 100, b.data(), b.size()), 0);
+  ASSERT_EQ(f.write(edge + 1000, c.data(), c.size()), 0);
+  EXPECT_TRUE(f.created());
+  std::string got(400, '?');
+  size_t n = 0;
+  ASSERT_EQ(f.read(edge - 100, got.data(), 300, n), 0);
+  EXPECT_EQ(n, 300u);
+  EXPECT_EQ(got.substr(0, 300), b);
+  ASSERT_EQ(f.read(0, got.data(), 120, n), 0);
+  EXPECT_EQ(n, 120u);
+  EXPECT_EQ(got.substr(0, 10), std::string(10, '\0'));
+  EXPECT_EQ(got.substr(10, 100), a);
+  EXPECT_EQ(got.substr(110, 10), std::string(10, '\0'));
+  ASSERT_EQ(f.read(edge + 900, got.data(), 400, n), 0);
+  EXPECT_EQ(n, 150u);
+  EXPECT_EQ(got.substr(0, 100), std::string(100, '\0'));
+  EXPECT_EQ(got.substr(100, 50), c);
+  ASSERT_EQ(f.read(edge + 2000, got.data(), 10, n), 0);
+  EXPECT_EQ(n, 0u);
+}

@@ -80,12 +80,27 @@ void CARDCN(KorwState& st, const CardImage& c, CardFields& F) {
   // The ten fields in one pass over the card; a field that is not a number is named by
   // the columns the read stopped at.
   static const kor::Format& fields = kor::format_of("(2X,F6.0,9F8.0)");
+  auto& cd = st.cardim;
+  const size_t at = static_cast<size_t>(c.pos91);
+  const bool kept = c.pos91 >= 0 && at < cd.TXT91.size();
+  if (kept && cd.TXT91[at] == c.text) {
+    F = cd.VAL91[at];
+    return;
+  }
   const kor::Target tg[10] = {F[0], F[1], F[2], F[3], F[4], F[5], F[6], F[7], F[8], F[9]};
   kor::ReadError err;
-  if (fields.read(std::string_view(c.text), tg, &err) > 0) {
+  const int rc = fields.read(std::string_view(c.text), tg, &err);
+  if (rc > 0) {
     const int k = err.first_col <= 8 ? 1 : (err.first_col + 7) / 8;
     CARDER(st, c.text, k, c.recno);
   }
+  if (rc != 0 || c.pos91 < 0) return;
+  if (!kept) {
+    cd.TXT91.resize(at + 1);
+    cd.VAL91.resize(at + 1);
+  }
+  cd.TXT91[at] = c.text;
+  cd.VAL91[at] = F;
 }
 
 void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F) {
@@ -96,14 +111,24 @@ void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F) {
 
 int RDCARD(KorwState& st, int unit, CardImage& c) {
   thread_local std::string rec;  // one buffer for every card read
-  const int rc = st.units.read_record(unit, rec);
-  if (rc != kor::kIoOk) return kor::kIoEnd;
-  c.text.assign(rec, 0, std::min<size_t>(80, rec.size()));
+  auto& cd = st.cardim;
+  if (unit == unit91(st) && cd.HAVE91) {
+    // The data set's images as written: the unit would give back the same records.
+    const size_t at = static_cast<size_t>(std::max(cd.IREC91, 0));
+    if (at >= cd.IMG91.size()) return kor::kIoEnd;
+    c.text.assign(cd.IMG91[at], 0, std::min<size_t>(80, cd.IMG91[at].size()));
+  } else {
+    const int rc = st.units.read_record(unit, rec);
+    if (rc != kor::kIoOk) return kor::kIoEnd;
+    c.text.assign(rec, 0, std::min<size_t>(80, rec.size()));
+  }
   c.text.resize(80, ' ');
   if (unit == unit91(st)) {
     const int32_t i = st.cardim.IREC91++;
+    c.pos91 = i;
     c.recno = i >= 0 && i < static_cast<int32_t>(st.cardim.NREC91.size()) ? st.cardim.NREC91[i] : 0;
   } else {
+    c.pos91 = -1;
     c.recno = ++st.inpctl.NRECIN;
   }
   return kor::kIoOk;

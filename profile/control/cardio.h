@@ -19,6 +19,7 @@ struct KorwState;
 struct CardImage {
   std::string text;     // the record, blank-padded (or cut) to 80 columns
   int32_t recno = 0;    // number of the record in the deck (0 when not known)
+  int32_t pos91 = -1;   // place of the image on TAPE91 (0-based), -1 when read elsewhere
   std::string id() const { return text.substr(0, 2); }
 };
 

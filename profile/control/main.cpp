@@ -1,5 +1,7 @@
 // The profile program KORW: entry point. Runs the main program and turns a stop into the
 // console message and the exit status (0 after a normal end, 1 after an abort).
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -8,6 +10,9 @@
 #include "profile/control/runmain.h"
 
 int main(int argc, char** argv) {
+  // Standard error sent to a file or a pipe is buffered (a run writes a console line for
+  // every section); it is flushed before every console read and when the program stops.
+  if (!isatty(fileno(stderr))) std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
   int status = 0;
   try {
     auto state = std::make_unique<korw::KorwState>();

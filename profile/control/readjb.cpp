@@ -57,6 +57,8 @@ void read_data_set(KorwState& st) {
   jc.CUMLEN = 0.0f;
   RWND91(st);
   st.cardim.NREC91.clear();
+  st.cardim.IMG91.clear();
+  st.cardim.HAVE91 = true;
   while (st.jobctl.HOLDID != "EJ") {
     const CardImage c = held(st);
     const std::string id = c.id();
@@ -90,11 +92,13 @@ void read_data_set(KorwState& st) {
       }
       st.units.write_record(t91, c.text);
       st.cardim.NREC91.push_back(c.recno);
+      st.cardim.IMG91.push_back(c.text);
     }
     next(st);
   }
   st.units.write_record(t91, card80("EJ"));
   st.cardim.NREC91.push_back(st.jobctl.HOLDNR);
+  st.cardim.IMG91.push_back(card80("EJ"));
   next(st);
   jc.NSECS = st.intctl.NX1;
   if (jc.IJ6 == 0) {

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "lib/format.h"
 #include "profile/control/blocks.h"
@@ -55,16 +58,29 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   for (int c = 1; c <= ncol; c += 10) grid[static_cast<size_t>(c - 1)] = '.';
   static constexpr char kMark[7] = {'M', 'R', 'L', 'C', 'I', 'W', 'E'};
   // A line of the plot: the seven values marked in order, a later mark over an earlier one.
-  auto draw = [&](const Rec& v, bool crit, std::string_view fmt, kor::Items lead) {
+  // The line is kept between lines: a plot runs to many thousand lines. Its marks are the
+  // format's 111A1 part, one character an item, and come after the numbers it writes first:
+  // the numbers go through the format with no mark items (the record ends there), the marks
+  // are then put after the two blanks as the A1 fields would put them.
+  std::string line, rec;
+  std::vector<std::string> head;
+  auto draw = [&](const Rec& v, bool crit, std::string_view fmt,
+                  std::initializer_list<float> lead) {
     if (lines >= 54) heading();
-    std::string line = grid;
+    line = grid;
     for (int m = 0; m < 7; ++m) {
       if (m == kCrit && !crit) continue;
       const int c = std::clamp(PLCOL(v[static_cast<size_t>(m)], X, Y), 1, ncol);
       line[static_cast<size_t>(c - 1)] = kMark[m];
     }
-    for (size_t i = 0; i < line.size(); ++i) lead.add(std::string_view(line).substr(i, 1));
-    st.units.write(lst, fmt, lead);
+    kor::Item items[2] = {0.0f, 0.0f};
+    size_t n = 0;
+    for (float a : lead) items[n++] = kor::Item(a);
+    kor::format_of(fmt).write(std::span<const kor::Item>(items, n), head);
+    rec.assign(head.empty() ? std::string_view() : std::string_view(head.front()));
+    rec.append(2, ' ');
+    rec.append(line);
+    st.units.write_record(lst, rec);
     ++lines;
   };
 

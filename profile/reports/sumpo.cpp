@@ -176,6 +176,11 @@ class Summary {
   bool start_found_ = false;     // a table of this pass met the J5 start section
   bool start_found_before_ = false;  // an earlier pass did: later passes print from the top
   std::string title_;
+  bool kept_ = false;              // the first pass kept the values of the records it read
+  size_t kept_count_ = 0;          // records read by the first pass
+  std::vector<float> kept_vals_;   // their values, kNvar a record
+  std::vector<kor::Item> row_;      // a table line's items and records, reused line to line
+  std::vector<std::string> out_;
 };
 
 bool Summary::read_header() {
@@ -205,10 +210,27 @@ void Summary::read_pass(int32_t pass) {
   const int32_t nprof = s_.unitbl.NPROFR;
   const bool trace = s_.prtctl.ITRACE != 0;
   std::vector<std::byte> rec;
+  // Without a trace every pass takes the same records: the first pass keeps their values, and
+  // a later pass takes its band of sections from them instead of reading the file through.
+  const bool replay = !trace && !first_pass_ && kept_;
+  const bool keep = !trace && first_pass_;
+  if (keep) kept_vals_.clear();
+  size_t at = 0;  // record of the kept values, in file order
   profiles_ = nprof;
   for (int32_t i = 1; i <= nprof; ++i) {
     bool ended = false;
-    for (int32_t k = 1; k <= nsec_; ++k) {
+    for (int32_t k = 1; k <= nsec_; ++k, ++at) {
+      const int32_t j = k - skip;
+      if (replay) {
+        if (at >= kept_count_) {
+          ended = true;
+          break;
+        }
+        if (j < 1 || j > nsec_pass_) continue;
+        const float* v = &kept_vals_[at * static_cast<size_t>(kNvar)];
+        for (int32_t c = 1; c <= kNvar; ++c) RSPUT(s_, v[c - 1], c, j, i);
+        continue;
+      }
       if (u_.read_unformatted(u95, rec) != kor::kIoOk) {
         ended = true;
         break;
@@ -219,7 +241,9 @@ void Summary::read_pass(int32_t pass) {
         u_.write(s_.unitbl.IPRT, "(1X,10F10.2)", it);
         u_.write_record(s_.unitbl.IPRT, "");
       }
-      const int32_t j = k - skip;
+      if (keep && npass_ > 1)
+        for (int32_t c = 1; c <= kNvar; ++c)
+          kept_vals_.push_back(kor::get_float(rec, static_cast<size_t>(c - 1)));
       if (j < 1 || j > nsec_pass_) continue;
       for (int32_t c = 1; c <= kNvar; ++c)
         RSPUT(s_, kor::get_float(rec, static_cast<size_t>(c - 1)), c, j, i);
@@ -232,6 +256,10 @@ void Summary::read_pass(int32_t pass) {
       u_.write_record(s_.unitbl.IPRT, "");
       u_.write_record(s_.unitbl.IPRT, "");
     }
+  }
+  if (keep && npass_ > 1) {
+    kept_count_ = kept_vals_.size() / static_cast<size_t>(kNvar);
+    kept_ = true;
   }
   // Differences between profiles replace what the file holds.
   if (profiles_ > 1) {
@@ -307,16 +335,18 @@ void Summary::print_table(const Table& t, int32_t index) {
     if (t.number == 101 && !culvert) continue;
     if (t.number == 105 && cls < 0.00001f) continue;
     s_.secid.SECNO = secno;
+    static const kor::Format& line = kor::format_of("(A2,F11.3,11F10.2,F9.2)");
     for (int32_t i = 1; i <= profiles_; ++i) {
-      kor::Items row;
-      row.add(kor::Item(nearest(RAGET(s_, 20, sec, i)) != 0 ? " *" : "  "));
-      for (int32_t c : t.codes) row.add(kor::Item(RAGET(s_, c, sec, i)));
+      row_.clear();
+      row_.emplace_back(nearest(RAGET(s_, 20, sec, i)) != 0 ? " *" : "  ");
+      for (int32_t c : t.codes) row_.emplace_back(RAGET(s_, c, sec, i));
       if (lines.lines >= kTablePage) {
         lines.lines = 6;
         new_page(unit, 0, 100);
         headings(t, unit);
       }
-      u_.write(unit, "(A2,F11.3,11F10.2,F9.2)", row);
+      line.write(row_, out_);
+      for (const std::string& r : out_) u_.write_record(unit, r);
       ++lines.lines;
     }
     u_.write_record(unit, "");
@@ -388,6 +418,9 @@ void Summary::run() {
   limit_ = ut.MAXTBL - 1;
   const std::array<int32_t, 7> file_units = {0, lst, ut.IT91, ut.IT94, ut.IT93, ut.IT92, ut.IT96};
   for (int k = 1; k <= 6; ++k) slots_[k].unit = file_units[k];
+  // TAPE91 may now hold tables: the data set's images kept beside it no longer match it.
+  s_.cardim.HAVE91 = false;
+  s_.cardim.IMG91.clear();
   for (int k = 2; k <= ut.MAXTBL && k <= 6; ++k) {
     u_.rewind(slots_[k].unit);
     u_.endfile(slots_[k].unit);

@@ -252,6 +252,22 @@ TEST_F(Summary, SeveralPassesGiveTheSameTablesAsOne) {
   auto rows_one = rows(one), rows_several = rows(several);
   EXPECT_EQ(rows_one.size(), 30u * 3u * 3u + 4u * 3u);
   EXPECT_EQ(rows_one, rows_several);
+
+  // A results file that ends inside the third profile: every pass takes the two complete
+  // profiles only, whether it reads the file or the records the first pass kept.
+  profs[2].resize(12);
+  for (int round = 0; round < 2; ++round) {
+    TearDown();
+    SetUp();
+    results(profs);
+    j3({1, 3, 0, 150});
+    if (round == 1) s_->resarr.NRACAP = 300;
+    SUMPO(*s_);
+    auto cut = rows(body());
+    EXPECT_EQ(cut.size(), 30u * 2u * 3u + 4u * 2u) << "round " << round;
+    if (round == 0) rows_one = cut;
+    else EXPECT_EQ(cut, rows_one);
+  }
 }
 
 TEST_F(Summary, NoPositiveJ3EntryPrintsOnlyTheHeaderAndNote) {
