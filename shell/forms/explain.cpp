@@ -1,4 +1,5 @@
 #include "shell/forms/explain.h"
+#include "shell/forms/platform.h"
 
 #include <cstring>
 #include <fstream>
@@ -57,14 +58,7 @@ Explanation explain(const std::string& key, const std::string& explanations_file
 }
 
 bool print_lines(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path);
-  if (!in) return false;
-  lines.clear();
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-  }
-  return true;
+  return read_text_lines(path, lines);
 }
 
 }  // namespace vistra

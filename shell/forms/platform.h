@@ -21,6 +21,10 @@ void remove_session_dir(const std::string& dir);
 // Removes the plain files of the directory whose names start with "TMP" or end with ".TMP".
 void delete_work_files(const std::string& dir);
 
+// The lines of a text file, a carriage return before each line end dropped; false when it
+// cannot be read.
+bool read_text_lines(const std::string& path, std::vector<std::string>& lines);
+
 // The directory of the running executable, with its trailing '/'.
 std::string own_dir();
 // Finds a program of the system: beside the shell (own_dir), then in the build tree, then

@@ -23,13 +23,7 @@ void end_session(ReviewSession& s) {
 void DeleteTempFiles(const ReviewSession& s) { delete_work_files(s.work_dir); }
 
 bool read_deck(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path);
-  if (!in) return false;
-  lines.clear();
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-  }
+  if (!read_text_lines(path, lines)) return false;
   if (!lines.empty() && !lines.back().empty() && lines.back()[0] == '\x1a') lines.pop_back();
   return true;
 }
