@@ -83,7 +83,9 @@ struct Tape90 {
   [[noreturn]] void abort() {
     const int32_t prt = st.unitbl.IPRT;
     PAGEHD(st, st.prtctl.IPGSUP, kPageCount, 4, 0, st.prtctl.LPRNT, prt);
-    st.units.writev(prt, "(/,/,1X,A2,A78)", text.substr(0, 2), text.substr(2, 78));
+    // The record in hand, blank when the block ended before it (end of TAPE90).
+    const std::string rec = card80(text);
+    st.units.writev(prt, "(/,/,1X,A2,A78)", rec.substr(0, 2), rec.substr(2, 78));
     st.units.flush(prt);
     throw kor::ProgramStop{1, "Program aborted in subroutine SPLFLO"};
   }

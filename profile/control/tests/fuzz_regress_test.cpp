@@ -324,6 +324,14 @@ std::vector<Case> cases() {
        " 3370 NORMAL BRIDGE, NRD= 100"},
       {"RoadProfileBeyondAHundredPoints", bridge("", "X2\n", btrecs(101)), 2,
        " 1807 BT CARDS EXCEED 100 PTS"},
+      // A split-flow block that TAPE90 holds no further record of: the abort prints the
+      // record in hand as blanks instead of cutting an empty one.
+      {"SplitFlowBlockEndsEarly",
+       "SF\nJC    LIST EVERY IT 2.      1.1E9  103.\nEE\n"
+       "T1    SPLIT FLOW O                        \340\337\312\31700.    104.\n"
+       "JS    1.    400.\nNC  0.03    0.03    0.03     0.10.    500.\nX5    1.    105.\n"
+       "EJ\nER\n",
+       1, ""},
   };
 }
 
