@@ -61,8 +61,11 @@ void write_structure_files(const ReviewSession& s, const WorkCopy& w,
     }
     std::fclose(f);
   }
-  if (std::FILE* f = std::fopen(s.work("BRSTR.TMP").c_str(), "w")) {
-    for (const Structure& st : list) {
+  // The run control's lists: BRSTRUC.TMP as the deck gives the structures, BRSTR.TMP merged.
+  auto run_list = [&](const char* name, const std::vector<Structure>& structures) {
+    std::FILE* f = std::fopen(s.work(name).c_str(), "w");
+    if (!f) return;
+    for (const Structure& st : structures) {
       std::string l = "\"" + st.code + "\"";
       for (size_t k = 0; k < 7; ++k) {
         const int p = k < st.pos.size() ? st.pos[k] : kNoSection;
@@ -71,7 +74,9 @@ void write_structure_files(const ReviewSession& s, const WorkCopy& w,
       std::fprintf(f, "%s\n", l.c_str());
     }
     std::fclose(f);
-  }
+  };
+  run_list("BRSTRUC.TMP", raw_structure_list(w));
+  run_list("BRSTR.TMP", list);
 }
 
 EtValue split_et(const Num& v) {

@@ -24,7 +24,8 @@ bool listing_guard(const std::string& path, Listing& l, const Sinks& sinks);
 bool read_work_copy(const std::string& path, WorkCopy& w, const Sinks& sinks);
 
 // Writes the section list (XXXXXSTR.TMP) and the structure list (XXXBRSTR.TMP) of the
-// modules, and BRSTR.TMP of the run control, into the work directory.
+// modules, and BRSTRUC.TMP (as given) and BRSTR.TMP (merged) of the run control, into the
+// work directory.
 void write_structure_files(const ReviewSession& s, const WorkCopy& w,
                            const std::vector<Structure>& list);
 

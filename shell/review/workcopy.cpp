@@ -212,7 +212,7 @@ std::optional<Num> WorkCopy::first_gr_station(int s) const {
   return sec.gr[1];
 }
 
-std::vector<Structure> structure_list(const WorkCopy& w) {
+std::vector<Structure> raw_structure_list(const WorkCopy& w) {
   std::vector<Structure> raw;
   const int n = int(w.sections.size());
   auto put = [&](const char* code, int centre, int half) {
@@ -237,6 +237,11 @@ std::vector<Structure> structure_list(const WorkCopy& w) {
       i = last;
     }
   }
+  return raw;
+}
+
+std::vector<Structure> structure_list(const WorkCopy& w) {
+  std::vector<Structure> raw = raw_structure_list(w);
   // No section belongs to two structures: a later structure gives up what an earlier holds.
   std::set<int> taken;
   for (Structure& st : raw) {

@@ -80,8 +80,11 @@ struct Structure {
   }
 };
 
-// The structures of the work copy in deck order, merged so that no section belongs to two
-// structures (a later structure's shared position holds kNoSection).
+// The structures of the work copy in deck order, each with all its sections, as the deck
+// gives them (two structures may share a section).
+std::vector<Structure> raw_structure_list(const WorkCopy& w);
+// The same merged so that no section belongs to two structures (a later structure's shared
+// position holds kNoSection).
 std::vector<Structure> structure_list(const WorkCopy& w);
 // The structure and position a section holds, or nullptr.
 const Structure* structure_of(const std::vector<Structure>& list, int section, int* position);

@@ -59,7 +59,7 @@ TEST(Session, PrivateDirectoryAndOnlyItsFilesDeleted) {
   EXPECT_FALSE(s.structure_check_failed);
   EXPECT_EQ(s.listing_name, decks.path + "river.VI2");
   EXPECT_FALSE(exists(s.tmp_dat()));
-  EXPECT_FALSE(exists(s.work("BRSTRUC.TMP")));
+  EXPECT_EQ(vistra_test::read_file(s.work("BRSTRUC.TMP")), "");  // written anew: no structures
   EXPECT_TRUE(exists(s.work("BRSTR.TMP")));
   for (const std::string& d : decoys) EXPECT_TRUE(exists(d)) << d;
 

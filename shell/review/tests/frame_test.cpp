@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/review/common.h"
 #include "shell/review/num.h"
 #include "shell/review/report.h"
 #include "shell/review/session.h"
@@ -140,6 +141,33 @@ TEST(Structures, PositionsAndSharedSections) {
   int pos = 0;
   EXPECT_EQ(structure_of(s, 6, &pos), &s[1]);
   EXPECT_EQ(pos, 4);
+}
+
+// The run control's structure files: BRSTRUC.TMP as the deck gives the structures, BRSTR.TMP
+// with every shared section given up by the later structure.
+TEST(Structures, RunControlListsAsGivenAndMerged) {
+  WorkCopy w;
+  std::string err;
+  ASSERT_TRUE(w.read_lines(sections_deck({"--", "--", "--", "SB", "--", "N4", "NR", "SC", "--", "--"}), &err))
+      << err;
+  char t[] = "/tmp/vistra_structXXXXXX";
+  ASSERT_NE(mkdtemp(t), nullptr);
+  vistra::ReviewSession s;
+  s.work_dir = std::string(t) + "/";
+  write_structure_files(s, w, structure_list(w));
+  auto lines = [&](const char* name) {
+    std::ifstream in(s.work(name));
+    std::vector<std::string> v;
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  };
+  EXPECT_EQ(lines("BRSTRUC.TMP"), (std::vector<std::string>{"\"SB\",20,30,40,50,60,99999,99999",
+                                                            "\"NR\",40,50,60,70,80,90,100",
+                                                            "\"SC\",60,70,80,90,100,99999,99999"}));
+  EXPECT_EQ(lines("BRSTR.TMP"), (std::vector<std::string>{"\"SB\",20,30,40,50,60,99999,99999",
+                                                          "\"NR\",99999,99999,99999,70,80,90,100",
+                                                          "\"SC\",99999,99999,99999,99999,99999,99999,99999"}));
+  std::system(("rm -rf " + std::string(t)).c_str());
 }
 
 TEST(Structures, EndOfDeckAndJoinedContinuations) {
