@@ -32,6 +32,9 @@ bool is_data(Code c) { return c <= Code::L; }
 
 constexpr int kMaxWidth = 999;  // widest field a format may ask for
 constexpr int kMaxDepth = 32;   // deepest nesting of groups
+// Most records one write may make: far above any listing's needs, it stops a format whose
+// repeated slashes would fill memory (nested counts multiply) from doing so.
+constexpr size_t kMaxRecords = size_t(1) << 20;
 constexpr int kMaxScale = 99;   // largest scale factor kP
 constexpr int kDigBuf = kMaxWidth * 3 + 400;  // room for the digits of any field
 
@@ -1021,6 +1024,9 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
                          size_t& used) const {
   auto new_record = [&](Rec& r) {
     r.finish();
+    if (used >= kMaxRecords)
+      throw std::length_error("format " + text + " writes more than " +
+                              std::to_string(kMaxRecords) + " records");
     if (used == out.size()) out.emplace_back();
     r.s = &out[used++];
     r.s->assign(width_hint, ' ');

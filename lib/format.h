@@ -126,7 +126,9 @@ class Format {
   Format(Format&&) noexcept;
   Format& operator=(Format&&) noexcept;
 
-  // Writes the items and returns the records produced (without line ends).
+  // Writes the items and returns the records produced (without line ends). A write that
+  // would make more than 2**20 records (slashes under large repeat counts) throws
+  // std::length_error; no format of the programs comes near it.
   std::vector<std::string> write(std::span<const Item> items) const;
   // The same into `out` (which then holds just these records); a caller that keeps one vector
   // between writes reuses its strings.

@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.write(items.view(), out);
   } catch (const std::invalid_argument&) {
     // a format that does not parse
+  } catch (const std::length_error&) {
+    // a format whose repeated slashes make more records than one write may
   }
   return 0;
 }

@@ -520,6 +520,12 @@ TEST(FormatWrite, AsterisksWhenTheValueDoesNotFit) {
   EXPECT_EQ(kor::fline("(A3,F2.0)", Items{"ABC", -0.4f}), "ABC**");
 }
 
+TEST(FormatWrite, RecordCountIsBounded) {
+  // 646 x 64626 records would fill memory: refused; a million empty records are still made.
+  EXPECT_THROW(kor::fwritev("(646(64626/)26/)"), std::length_error);
+  EXPECT_EQ(kor::fwritev("(1000(999/))").size(), 999001u);
+}
+
 TEST(FormatWrite, InfinityAndNaN) {
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(kor::fline("(F10.2)", Items{inf}), "  Infinity");
