@@ -95,13 +95,6 @@ void PTSOVF(KorwState& st, int64_t would) {
   st.ctlflg.IEND = 1;
 }
 
-void NOTYET(KorwState& st, std::string_view what) {
-  pgctl(st, 2, 1, 0);
-  st.units.writev(st.unitbl.IPRT, "(1X,A,', NOT HANDLED BY THIS VERSION OF THE PROGRAM')",
-                  std::string(what));
-  st.ctlflg.IEND = 1;
-}
-
 int ncont(int nfields) {
   if (nfields <= 10) return 0;
   return (nfields - 10 + 9) / 10;

@@ -59,10 +59,6 @@ void trcpts(KorwState& st, std::string_view name, int32_t num, std::string_view 
 // `would` is the point count the section would have reached.
 void PTSOVF(KorwState& st, int64_t would);
 
-// Section record set not handled by this version of the program: the line " xx RECORD ..."
-// naming the record and what is missing, whatever the print level; IEND := 1.
-void NOTYET(KorwState& st, std::string_view what);
-
 // Unit of the data-set copy TAPE91.
 inline int32_t u91(const KorwState& st) {
   return st.cardim.IU91 > 0 ? st.cardim.IU91 : st.unitbl.IT91;

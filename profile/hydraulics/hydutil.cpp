@@ -35,14 +35,6 @@ void htracei(KorwState& st, std::string_view name, int32_t num, std::string_view
   hwrite(st, fmt, it);
 }
 
-void hnotyet(KorwState& st, std::string_view what) {
-  const std::string text = std::string(what) + ", NOT HANDLED BY THIS VERSION OF THE PROGRAM";
-  PAGEHD(st, st.prtctl.IPGSUP, 2, 1, 0, st.prtctl.LPRNT, st.unitbl.IPRT);
-  st.units.writev(st.unitbl.IPRT, "(1X,A)", text);
-  st.units.writev(kor::kConsole, "(1X,A,F10.3)", text + " AT SECTION", st.secid.SECNO);
-  hgoto(st, 1, 1);
-}
-
 bool hasdeck(const KorwState& st) {
   const BRIDGE& b = st.bridge;
   if (b.NRD > 0) return true;

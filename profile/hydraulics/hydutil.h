@@ -26,11 +26,6 @@ void htrace(KorwState& st, std::string_view name, int32_t num, std::string_view 
 void htracei(KorwState& st, std::string_view name, int32_t num, std::string_view heading,
              std::initializer_list<int32_t> vals);
 
-// A section that needs a computation this version does not have (structures, encroachment
-// trials, split flow): a message naming it, on the listing whatever the print level and on
-// the console, and the job is dumped through the data-error label (1,1).
-void hnotyet(KorwState& st, std::string_view what);
-
 // A level or BT bridge deck is present at the section (ELTRD 0 or 9999999 means none).
 bool hasdeck(const KorwState& st);
 
