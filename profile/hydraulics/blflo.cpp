@@ -223,6 +223,9 @@ void BLFLO(KorwState& st, int32_t NEGCOF) {
   }
   htrace(st, "BLFLO", 1310, "ZMDS, D3, X, ZMA, ZMB, H3, CMOM",
          {ZMDS, br.D3, X, ZMA, ZMB, v.H3, br.CMOM});
+  if (st.prtctl.KTRACE != 0)  // the momentum heading: the case, then the trial's start
+    hwrite(st, "(/,' BLFLO :',I5,' --- ',A,/,I12,5F12.3)",
+           kor::Items{1310, "MOMENTUM...ICASE, TRY, ADEP, X, Y, Z", ICASE, 0.0f, ADEP, X, Y, Z});
   for (;;) {
     // momentum trial: the depth whose momentum is ZMA
     float A = 0.0f, ZMC = 0.0f, pADEP = 0.0f, pZMC = 0.0f;

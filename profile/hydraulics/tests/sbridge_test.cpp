@@ -155,6 +155,17 @@ TEST(Sb, ClassesBAndCBalanceMomentum) {
   }
 }
 
+// With the trace on, the momentum trial is headed by its case (class C: ICASE 4).
+TEST(Sb, MomentumTraceHeading) {
+  Br b;
+  b.s.prtctl.KTRACE = 1;
+  b.sb(10, 102, 1);
+  ASSERT_EQ(b.s.ctlflg.IEND, 0);
+  EXPECT_TRUE(b.t.has(" BLFLO : 1310 --- ZMDS, D3, X, ZMA, ZMB, H3, CMOM"));
+  EXPECT_TRUE(b.t.has(" BLFLO : 1310 --- MOMENTUM...ICASE, TRY, ADEP, X, Y, Z"));
+  EXPECT_TRUE(b.t.has("           4       0.000"));
+}
+
 TEST(Sb, NoPiersBlossAndRejectedRecords) {
   Br b;
   Sect& t = b.t;
