@@ -202,12 +202,16 @@ void XSPLOT(KorwState& st, float X, float Y, float Z, float TEM, float WSEL, flo
 
   // Lines at stations TEM + k Z from the line number; the interpolated lines lead up to
   // each point, which takes the next line's station.
+  // Stations that go back and forth (a section the reader has already flagged with 3800)
+  // could ask for lines far beyond the scale's span: past ten times the plot's width in
+  // lines no more interpolated lines are drawn, only the points.
   int64_t n = 0;
+  const int64_t cap = static_cast<int64_t>(10.0f * std::max(st.pltscl.XWT, 60.0f)) + npt;
   auto lst = [&](int64_t k) { return TEM + static_cast<float>(k - 1) * Z; };
   for (int p = first; p <= last; ++p) {
     ++n;
     const int a = std::max(p - 1, 1);
-    while (x.STA[p] - lst(n) > Z / 2.0f) {
+    while (n < cap && x.STA[p] - lst(n) > Z / 2.0f) {
       const float s = lst(n);
       const float d = x.STA[p] - x.STA[a];
       const float g = d > 0.0f ? x.EL[a] + (x.EL[p] - x.EL[a]) * (s - x.STA[a]) / d : x.EL[p];

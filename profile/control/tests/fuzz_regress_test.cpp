@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -337,5 +338,24 @@ std::vector<Case> cases() {
 
 INSTANTIATE_TEST_SUITE_P(Decks, FuzzRegress, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A cross-section plot of stations 1E11 apart: the scale's steps end at 5E7, so the lines
+// between the points are held to ten times the plot's width (a fuzzed deck of such sections
+// ran for minutes, writing hundreds of thousands of plot lines each).
+TEST(FuzzRegressPlot, StationsFarBeyondTheScaleKeepThePlotShort) {
+  const std::string deck = std::string(kTitles) + kJ1 + "J2    1.\n" +
+                           "NC  0.03    0.03    0.03     0.1     0.3\n"
+                           "X1    1.      4.    1E11    2E11      0.      0.      0."
+                           "                      1.\n"
+                           "GR  110.      0.    100.    1E11    100.    2E11    110.    3E11\n"
+                           "EJ\nER\n";
+  const KorwRun r = run_korw(deck);
+  EXPECT_EQ(r.status, 0) << r.console;
+  const size_t from = r.listing.find("STA-FEET");
+  ASSERT_NE(from, std::string::npos) << r.listing;
+  const size_t to = r.listing.find("NRD=", from);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_LT(std::count(r.listing.begin() + from, r.listing.begin() + to, '\n'), 700);
+}
 
 }  // namespace
