@@ -11,6 +11,7 @@
 #include "shell/review/report.h"
 #include "shell/review/session.h"
 #include "shell/review/workcopy.h"
+#include "shell/review/tests/review_fixture.h"
 
 using namespace vistra;
 
@@ -89,18 +90,7 @@ TEST(Report, FrameLinesAndColumns) {
 }
 
 namespace {
-std::string card(const std::string& id, std::initializer_list<const char*> fields) {
-  std::string c = id;
-  c.resize(2, ' ');
-  int k = 1;
-  for (const char* f : fields) {
-    const size_t w = k == 1 ? 6 : 8;
-    std::string t(f);
-    c += std::string(w > t.size() ? w - t.size() : 0, ' ') + t;
-    ++k;
-  }
-  return c;
-}
+using vistra_test::card;
 std::vector<std::string> sections_deck(const std::vector<std::string>& codes) {
   std::vector<std::string> d = {card("NC", {"0.06", "0.06", "0.035", "0.1", "0.3"})};
   int n = 1;
@@ -150,24 +140,17 @@ TEST(Structures, RunControlListsAsGivenAndMerged) {
   std::string err;
   ASSERT_TRUE(w.read_lines(sections_deck({"--", "--", "--", "SB", "--", "N4", "NR", "SC", "--", "--"}), &err))
       << err;
-  char t[] = "/tmp/vistra_structXXXXXX";
-  ASSERT_NE(mkdtemp(t), nullptr);
+  vistra_test::WorkDir wd;
   vistra::ReviewSession s;
-  s.work_dir = std::string(t) + "/";
+  s.work_dir = wd.path;
   write_structure_files(s, w, structure_list(w));
-  auto lines = [&](const char* name) {
-    std::ifstream in(s.work(name));
-    std::vector<std::string> v;
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-  };
+  auto lines = [&](const char* name) { return vistra_test::read_lines(s.work(name)); };
   EXPECT_EQ(lines("BRSTRUC.TMP"), (std::vector<std::string>{"\"SB\",20,30,40,50,60,99999,99999",
                                                             "\"NR\",40,50,60,70,80,90,100",
                                                             "\"SC\",60,70,80,90,100,99999,99999"}));
   EXPECT_EQ(lines("BRSTR.TMP"), (std::vector<std::string>{"\"SB\",20,30,40,50,60,99999,99999",
                                                           "\"NR\",99999,99999,99999,70,80,90,100",
                                                           "\"SC\",99999,99999,99999,99999,99999,99999,99999"}));
-  std::system(("rm -rf " + std::string(t)).c_str());
 }
 
 TEST(Structures, EndOfDeckAndJoinedContinuations) {
