@@ -266,12 +266,15 @@ void CLRSUM(KorwState& st) {
   w.IFIN = 0;
   w.NDIVP = 0;
   st.ctlflg.IDIVF = 0;
-  st.bridge.CORAR = 0.0f;
   FLODAT& f = st.flodat;
   f.NFDCH = 0;
-  // strips of an earlier trial must not stand in this one's flow distribution
-  for (int i = 1; i <= std::min(st.secid.NUMST, kMaxPts); ++i)
-    f.FDK[i] = f.FDA[i] = f.FDSV[i] = f.FDST[i] = f.FDKN[i] = f.FDDEP[i] = 0.0f;
+  // Strips of an earlier trial must not stand in this one's flow distribution. The strip
+  // table is read only where the section's flow distribution is printed, and the switches
+  // that ask for it are set before its first trial.
+  if (fdwanted(st)) {
+    for (int i = 1; i <= std::min(st.secid.NUMST, kMaxPts); ++i)
+      f.FDK[i] = f.FDA[i] = f.FDSV[i] = f.FDST[i] = f.FDKN[i] = f.FDDEP[i] = 0.0f;
+  }
   f.NFDSL = 0;
   f.NFDQ = 0;
   f.FDSLW = f.FDSLS = 0.0f;
