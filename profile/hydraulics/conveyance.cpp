@@ -432,39 +432,48 @@ void ELNTAB(KorwState& st) {
 // ---------------------------------------------------------------------------------------
 // One segment.
 
+// Message 3800 with the ground points of the section, station and elevation, six points to
+// a line. Out of line: the segment geometry runs for every wetted segment of every trial.
+[[gnu::noinline, gnu::cold]] static void stationsback(KorwState& st) {
+  if (st.prtctl.LPRNT < 0) return;
+  const int n = std::clamp(st.secid.NUMST, 0, kMaxPts);
+  hpage(st, 1 + (n + 5) / 6, 5);
+  hwrite(st, "(A)", {" 3800 PREVIOUS ST GREATER THAN CURRENT"});
+  kor::Items it;
+  for (int i = 1; i <= n; ++i) it.add(st.xsect.STA[i]).add(st.xsect.EL[i]);
+  if (n > 0) hwrite(st, "(12F10.2)", it);
+}
+
+// Under a bridge deck or an ice cover the solid part is taken out of the segment of width W
+// and open area `plain`. False when the segment is open water after all.
+[[gnu::noinline]] static bool undercover(KorwState& st, float W, float plain) {
+  SUBWRK& w = st.subwrk;
+  const DeckCut d = DKGEOM(st, w.XST, w.XEL, w.XST + W, w.ELEV, st.trialv.WSEL);
+  if (d.bad) {
+    if (st.bridge.IDKERR == 0) st.bridge.IDKERR = std::clamp(w.IPT, 1, kMaxPts);
+    return false;
+  }
+  if (!d.deck) return false;
+  st.areas.AREA = d.A;
+  w.WETPER = d.P;
+  w.HR23 = (d.A > 0.1f && d.P > 0.0f) ? std::pow(d.A / d.P, 0.6667f) : 0.01f;
+  st.bridge.CORAR += d.A - plain;
+  wallchk(st, d.top);
+  return true;
+}
+
 void SEGGEO(KorwState& st) {
   SUBWRK& w = st.subwrk;
   const float WSEL = st.trialv.WSEL;
   float W = w.ST - w.XST;
   if (W < 0.0f) {
-    if (st.prtctl.LPRNT >= 0) {
-      // the ground points of the section, station and elevation, six points to a line
-      const int n = std::clamp(st.secid.NUMST, 0, kMaxPts);
-      hpage(st, 1 + (n + 5) / 6, 5);
-      hwrite(st, "(A)", {" 3800 PREVIOUS ST GREATER THAN CURRENT"});
-      kor::Items it;
-      for (int i = 1; i <= n; ++i) it.add(st.xsect.STA[i]).add(st.xsect.EL[i]);
-      if (n > 0) hwrite(st, "(12F10.2)", it);
-    }
+    stationsback(st);
     W = 0.0f;
   }
   w.XHT = WSEL - w.XEL;
   w.HT = WSEL - w.ELEV;
   const float plain = (WSEL - 0.5f * (w.XEL + w.ELEV)) * W;
-  if (hasice(st) || hasdeck(st)) {
-    // under a bridge deck or an ice cover: the solid part is taken out of the segment
-    const DeckCut d = DKGEOM(st, w.XST, w.XEL, w.XST + W, w.ELEV, WSEL);
-    if (d.bad) {
-      if (st.bridge.IDKERR == 0) st.bridge.IDKERR = std::clamp(w.IPT, 1, kMaxPts);
-    } else if (d.deck) {
-      st.areas.AREA = d.A;
-      w.WETPER = d.P;
-      w.HR23 = (d.A > 0.1f && d.P > 0.0f) ? std::pow(d.A / d.P, 0.6667f) : 0.01f;
-      st.bridge.CORAR += d.A - plain;
-      wallchk(st, d.top);
-      return;
-    }
-  }
+  if ((hasice(st) || hasdeck(st)) && undercover(st, W, plain)) return;
   st.areas.AREA = plain;
   const float dz = w.ELEV - w.XEL;
   w.WETPER = std::sqrt(W * W + dz * dz);
