@@ -208,11 +208,7 @@ TEST(Walls, CompositeChannelLeavesTheLeftOverbankItsN) {
     st.nvals.VALN[i] = val[i];
     st.nvals.STN[i] = stn[i];
   }
-  Ground g;
-  g.pts = {{0, 14}, {10, 10}, {100, 10}, {110, 4}, {130, 4}, {140, 10}, {240, 10}, {250, 14}};
-  g.stchl = 100;
-  g.stchr = 140;
-  load_section(st, 1.0f, g, 0, 0, 0);
+  load_section(st, 1.0f, compound(), 0, 0, 0);
   ASSERT_EQ(run_section(st), 2);
   const double pe = std::sqrt(25.0 + 4.0);  // edge strips: 5 ft wide, 2 ft deep at the bank
   const double Kl = kman(0.08, 5.0, pe) + kman(0.08, 180.0, 90.0);
@@ -235,11 +231,7 @@ TEST(Walls, FlowDistributionHoldsOnlyTheStripsOfItsOwnSection) {
   KorwState st;
   setup(st, false, 2, 0.06f, 0.03f, 0.05f);
   start_profile(st, 0.0f, 12.0f, 2000.0f);
-  Ground g;
-  g.pts = {{0, 14}, {10, 10}, {100, 10}, {110, 4}, {130, 4}, {140, 10}, {240, 10}, {250, 14}};
-  g.stchl = 100;
-  g.stchr = 140;
-  load_section(st, 1.0f, g, 0, 0, 0);
+  load_section(st, 1.0f, compound(), 0, 0, 0);
   ASSERT_EQ(run_section(st), 2);
   const int n = 6;  // ground points of the trapezoid with its two end points
   bool stale = false;
