@@ -112,10 +112,10 @@ void profile_output(KorwState& st) {
 
 PhaseTable default_phases() {
   PhaseTable p;
-  p.mainb = [](KorwState& s) { MAINB(s); };
-  p.mainc = [](KorwState& s) { MAINC(s); };
-  p.maind = [](KorwState& s) { MAIND(s); };
-  p.maine = [](KorwState& s) { MAINE(s); };
+  p.mainb = MAINB;
+  p.mainc = MAINC;
+  p.maind = MAIND;
+  p.maine = MAINE;
   p.splflo = [](KorwState& s) { SPLFLO(s, s.phycon.XMANC, s.jobctl.NSECS); };
   return p;
 }

@@ -266,12 +266,15 @@ void CLRSUM(KorwState& st) {
   w.IFIN = 0;
   w.NDIVP = 0;
   st.ctlflg.IDIVF = 0;
-  st.bridge.CORAR = 0.0f;
   FLODAT& f = st.flodat;
   f.NFDCH = 0;
-  // strips of an earlier trial must not stand in this one's flow distribution
-  for (int i = 1; i <= std::min(st.secid.NUMST, kMaxPts); ++i)
-    f.FDK[i] = f.FDA[i] = f.FDSV[i] = f.FDST[i] = f.FDKN[i] = f.FDDEP[i] = 0.0f;
+  // Strips of an earlier trial must not stand in this one's flow distribution. The strip
+  // table is read only where the section's flow distribution is printed, and the switches
+  // that ask for it are set before its first trial.
+  if (fdwanted(st)) {
+    for (int i = 1; i <= std::min(st.secid.NUMST, kMaxPts); ++i)
+      f.FDK[i] = f.FDA[i] = f.FDSV[i] = f.FDST[i] = f.FDKN[i] = f.FDDEP[i] = 0.0f;
+  }
   f.NFDSL = 0;
   f.NFDQ = 0;
   f.FDSLW = f.FDSLS = 0.0f;
@@ -429,39 +432,48 @@ void ELNTAB(KorwState& st) {
 // ---------------------------------------------------------------------------------------
 // One segment.
 
+// Message 3800 with the ground points of the section, station and elevation, six points to
+// a line. Out of line: the segment geometry runs for every wetted segment of every trial.
+[[gnu::noinline, gnu::cold]] static void stationsback(KorwState& st) {
+  if (st.prtctl.LPRNT < 0) return;
+  const int n = std::clamp(st.secid.NUMST, 0, kMaxPts);
+  hpage(st, 1 + (n + 5) / 6, 5);
+  hwrite(st, "(A)", {" 3800 PREVIOUS ST GREATER THAN CURRENT"});
+  kor::Items it;
+  for (int i = 1; i <= n; ++i) it.add(st.xsect.STA[i]).add(st.xsect.EL[i]);
+  if (n > 0) hwrite(st, "(12F10.2)", it);
+}
+
+// Under a bridge deck or an ice cover the solid part is taken out of the segment of width W
+// and open area `plain`. False when the segment is open water after all.
+[[gnu::noinline]] static bool undercover(KorwState& st, float W, float plain) {
+  SUBWRK& w = st.subwrk;
+  const DeckCut d = DKGEOM(st, w.XST, w.XEL, w.XST + W, w.ELEV, st.trialv.WSEL);
+  if (d.bad) {
+    if (st.bridge.IDKERR == 0) st.bridge.IDKERR = std::clamp(w.IPT, 1, kMaxPts);
+    return false;
+  }
+  if (!d.deck) return false;
+  st.areas.AREA = d.A;
+  w.WETPER = d.P;
+  w.HR23 = (d.A > 0.1f && d.P > 0.0f) ? std::pow(d.A / d.P, 0.6667f) : 0.01f;
+  st.bridge.CORAR += d.A - plain;
+  wallchk(st, d.top);
+  return true;
+}
+
 void SEGGEO(KorwState& st) {
   SUBWRK& w = st.subwrk;
   const float WSEL = st.trialv.WSEL;
   float W = w.ST - w.XST;
   if (W < 0.0f) {
-    if (st.prtctl.LPRNT >= 0) {
-      // the ground points of the section, station and elevation, six points to a line
-      const int n = std::clamp(st.secid.NUMST, 0, kMaxPts);
-      hpage(st, 1 + (n + 5) / 6, 5);
-      hwrite(st, "(A)", {" 3800 PREVIOUS ST GREATER THAN CURRENT"});
-      kor::Items it;
-      for (int i = 1; i <= n; ++i) it.add(st.xsect.STA[i]).add(st.xsect.EL[i]);
-      if (n > 0) hwrite(st, "(12F10.2)", it);
-    }
+    stationsback(st);
     W = 0.0f;
   }
   w.XHT = WSEL - w.XEL;
   w.HT = WSEL - w.ELEV;
   const float plain = (WSEL - 0.5f * (w.XEL + w.ELEV)) * W;
-  if (hasice(st) || hasdeck(st)) {
-    // under a bridge deck or an ice cover: the solid part is taken out of the segment
-    const DeckCut d = DKGEOM(st, w.XST, w.XEL, w.XST + W, w.ELEV, WSEL);
-    if (d.bad) {
-      if (st.bridge.IDKERR == 0) st.bridge.IDKERR = std::clamp(w.IPT, 1, kMaxPts);
-    } else if (d.deck) {
-      st.areas.AREA = d.A;
-      w.WETPER = d.P;
-      w.HR23 = (d.A > 0.1f && d.P > 0.0f) ? std::pow(d.A / d.P, 0.6667f) : 0.01f;
-      st.bridge.CORAR += d.A - plain;
-      wallchk(st, d.top);
-      return;
-    }
-  }
+  if ((hasice(st) || hasdeck(st)) && undercover(st, W, plain)) return;
   st.areas.AREA = plain;
   const float dz = w.ELEV - w.XEL;
   w.WETPER = std::sqrt(W * W + dz * dz);

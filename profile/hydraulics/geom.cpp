@@ -5,8 +5,6 @@
 
 namespace korw {
 
-bool NEAREQ(float A, float B, float TOL) { return std::fabs(A - B) <= TOL; }
-
 float PDIST(float X1, float Y1, float X2, float Y2) {
   const float dx = X2 - X1, dy = Y2 - Y1;
   return std::sqrt(dx * dx + dy * dy);
@@ -42,21 +40,6 @@ void LINEY(float X1, float Y1, float X2, float Y2, float X, float& Y, int32_t& K
   float A = 0.0f, B = 0.0f;
   LINCOF(X1, Y1, X2, Y2, A, B, KIND);
   if (KIND != 3) Y = A * X + B;
-}
-
-bool TOLCMP(float XST, float ST, float XEL, float EL, float STB) {
-  const float tol = 0.0001f;
-  if (NEAREQ(ST, STB, tol)) {
-    if (NEAREQ(XST, ST, tol)) return XEL < EL;  // vertical wall at STB: left when it rises
-    return XST < ST || ST < STB;
-  }
-  return ST < STB;
-}
-
-bool LINCMP(float XST, float ST, float XEL, float EL, float STB) {
-  const float tol = 0.0001f;
-  if (NEAREQ(ST, STB, tol) && NEAREQ(XST, ST, tol)) return XEL >= EL;
-  return ST > STB;
 }
 
 void FNDSEG(int32_t N, const float* STA, const float* EL, float STB1, float STB2, int32_t& I1,

@@ -3,14 +3,16 @@
 // and point lists. They keep no state and print nothing except NEWPNT.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "lib/units.h"
 
 namespace korw {
 
-// True when |A - B| <= TOL; the caller always gives the tolerance.
-bool NEAREQ(float A, float B, float TOL);
+// True when |A - B| <= TOL; the caller always gives the tolerance. Inline with the side tests
+// below: they run for every ground segment of every trial.
+inline bool NEAREQ(float A, float B, float TOL) { return std::fabs(A - B) <= TOL; }
 
 // Distance between two points.
 float PDIST(float X1, float Y1, float X2, float Y2);
@@ -27,11 +29,22 @@ void LINEY(float X1, float Y1, float X2, float Y2, float X, float& Y, int32_t& K
 
 // Ground segment (XST,XEL)-(ST,EL) lies left of station STB (a vertical wall at STB counts
 // left when it rises to the right).
-bool TOLCMP(float XST, float ST, float XEL, float EL, float STB);
+inline bool TOLCMP(float XST, float ST, float XEL, float EL, float STB) {
+  const float tol = 0.0001f;
+  if (NEAREQ(ST, STB, tol)) {
+    if (NEAREQ(XST, ST, tol)) return XEL < EL;  // vertical wall at STB: left when it rises
+    return XST < ST || ST < STB;
+  }
+  return ST < STB;
+}
 
 // Ground segment lies right of station STB (a vertical wall at STB counts right when it falls
 // or is level to the right).
-bool LINCMP(float XST, float ST, float XEL, float EL, float STB);
+inline bool LINCMP(float XST, float ST, float XEL, float EL, float STB) {
+  const float tol = 0.0001f;
+  if (NEAREQ(ST, STB, tol) && NEAREQ(XST, ST, tol)) return XEL >= EL;
+  return ST > STB;
+}
 
 // Ground points between two stations. STA and EL are 1-based views (STA[1] is the first point):
 // pass arrays whose element 0 is unused, e.g. XSECT::STA with index 0 spare. I1 is the point

@@ -35,12 +35,4 @@ void htracei(KorwState& st, std::string_view name, int32_t num, std::string_view
   hwrite(st, fmt, it);
 }
 
-bool hasdeck(const KorwState& st) {
-  const BRIDGE& b = st.bridge;
-  if (b.NRD > 0) return true;
-  return b.ELTRD != 0.0f && b.ELTRD < 99999.0f;
-}
-
-bool hasice(const KorwState& st) { return st.icedat.IICE == 10 && st.icedat.SPGR > 0.02f; }
-
 }  // namespace korw

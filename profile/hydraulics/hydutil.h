@@ -27,10 +27,17 @@ void htracei(KorwState& st, std::string_view name, int32_t num, std::string_view
              std::initializer_list<int32_t> vals);
 
 // A level or BT bridge deck is present at the section (ELTRD 0 or 9999999 means none).
-bool hasdeck(const KorwState& st);
+// Inline, as is the ice test: both are asked for every wetted ground segment.
+inline bool hasdeck(const KorwState& st) {
+  const BRIDGE& b = st.bridge;
+  if (b.NRD > 0) return true;
+  return b.ELTRD != 0.0f && b.ELTRD < 99999.0f;
+}
 
 // Ice cover in force (IC switch 10, positive specific gravity).
-bool hasice(const KorwState& st);
+inline bool hasice(const KorwState& st) {
+  return st.icedat.IICE == 10 && st.icedat.SPGR > 0.02f;
+}
 
 // Sets the phase switch.
 inline void hgoto(KorwState& st, int32_t s, int32_t l) {

@@ -60,17 +60,20 @@ float encstart(const KorwState& st) {
   return st.wsvals.WSELK + (st.encroa.ITYENC >= 4 ? st.encroa.RAISE : 0.0f);
 }
 
-}  // namespace
+// Label 9: area and wetted perimeter of the segment, less the deck or the ice cover.
+void segment(KorwState& st) {
+  SEGGEO(st);
+  hgoto(st, 4, 1);
+}
 
-void MAINC(KorwState& st) {
+// Every label but the segment's, which the switch asks for once per wetted ground segment.
+[[gnu::noinline]] void labels(KorwState& st) {
   JOBCTL& j = st.jobctl;
   TRIALV& t = st.trialv;
   WSVALS& v = st.wsvals;
   CTLFLG& c = st.ctlflg;
   XSECT& x = st.xsect;
   SUBWRK& w = st.subwrk;
-  if (st.prtctl.KTRACE != 0)
-    hwrite(st, "(2X,'KWMC BEG - IGTOS, IGTOL, IEND',1X,3I5)", {j.IGTOS, j.IGTOL, c.IEND});
   int L = j.IGTOL;
   if (L < 1 || L > 9) L = 1;
   bool wall = false;  // wetted part starts at the left bank (ineffective left overbank)
@@ -305,9 +308,8 @@ void MAINC(KorwState& st) {
         break;
       }
 
-      case 9:  // area and wetted perimeter of the segment, less the deck or the ice cover
-        SEGGEO(st);
-        hgoto(st, 4, 1);
+      case 9:
+        segment(st);
         return;
 
       default:
@@ -315,6 +317,18 @@ void MAINC(KorwState& st) {
         break;
     }
   }
+}
+
+}  // namespace
+
+void MAINC(KorwState& st) {
+  const JOBCTL& j = st.jobctl;
+  if (st.prtctl.KTRACE != 0)
+    hwrite(st, "(2X,'KWMC BEG - IGTOS, IGTOL, IEND',1X,3I5)", {j.IGTOS, j.IGTOL, st.ctlflg.IEND});
+  if (j.IGTOL == 9)
+    segment(st);
+  else
+    labels(st);
 }
 
 }  // namespace korw

@@ -106,7 +106,7 @@ void MAIND(KorwState& st) {
       case 1: {  // the segment that MAINC label 9 measured
         // The trial before this one measured the natural section at this water surface:
         // the encroachment stations are placed from its totals.
-        if (ENCDUE(st) && st.wsvals.TRIAL >= 1.0f && !intpass(st)) {
+        if (st.wsvals.TRIAL >= 1.0f && ENCDUE(st) && !intpass(st)) {
           const EncPlace r = ENCPLC(st);
           if (r != EncPlace::None) return;
         }
@@ -114,7 +114,7 @@ void MAIND(KorwState& st) {
         if (w.ISIDE == 2) {
           SUMPQ(st);
         } else {
-          CLSLIC(st);
+          if (w.ISLREG != 0) CLSLIC(st);  // an overbank strip closes the channel slice
           SUMQOB(st);
         }
         if (st.prtctl.KTRACE != 0) {

@@ -144,6 +144,16 @@ inline Ground trapezoid(float b, float z, float h, float z0, float scale = 1.0f)
   return g;
 }
 
+// Compound section: overbanks level at 10 between end walls up to 14, a channel 20 ft wide
+// at 4 with steep banks at stations 100 and 140.
+inline Ground compound() {
+  Ground g;
+  g.pts = {{0, 14}, {10, 10}, {100, 10}, {110, 4}, {130, 4}, {140, 10}, {240, 10}, {250, 14}};
+  g.stchl = 100;
+  g.stchr = 140;
+  return g;
+}
+
 // Independent hydraulics of a trapezoid (double precision).
 inline double tarea(double b, double z, double y) { return (b + z * y) * y; }
 inline double tperim(double b, double z, double y) { return b + 2.0 * y * std::sqrt(1.0 + z * z); }

@@ -141,11 +141,7 @@ TEST(Profile, CompoundSectionConveyanceAlphaAndVelocityHead) {
   KorwState st;
   setup(st, false, 2, 0.06f, 0.03f, 0.05f);
   start_profile(st, 0.0f, 12.0f, 2000.0f);
-  Ground g;
-  g.pts = {{0, 14}, {10, 10}, {100, 10}, {110, 4}, {130, 4}, {140, 10}, {240, 10}, {250, 14}};
-  g.stchl = 100;
-  g.stchr = 140;
-  load_section(st, 1.0f, g, 0, 0, 0);
+  load_section(st, 1.0f, compound(), 0, 0, 0);
   ASSERT_EQ(run_section(st), 2);
 
   const double C = 1.486;
@@ -311,11 +307,7 @@ TEST(Profile, IneffectiveLeftOverbank) {
   KorwState st;
   setup(st, false, 2, 0.06f, 0.03f, 0.05f);
   start_profile(st, 0.0f, 12.0f, 2000.0f);
-  Ground g;
-  g.pts = {{0, 14}, {10, 10}, {100, 10}, {110, 4}, {130, 4}, {140, 10}, {240, 10}, {250, 14}};
-  g.stchl = 100;
-  g.stchr = 140;
-  load_section(st, 1.0f, g, 0, 0, 0);
+  load_section(st, 1.0f, compound(), 0, 0, 0);
   st.enctry.IEARA = 10;
   st.enctry.ELLEA = 13.0f;
   st.enctry.ELREA = 11.0f;

@@ -208,11 +208,7 @@ TEST(Walls, CompositeChannelLeavesTheLeftOverbankItsN) {
     st.nvals.VALN[i] = val[i];
     st.nvals.STN[i] = stn[i];
   }
-  Ground g;
-  g.pts = {{0, 14}, {10, 10}, {100, 10}, {110, 4}, {130, 4}, {140, 10}, {240, 10}, {250, 14}};
-  g.stchl = 100;
-  g.stchr = 140;
-  load_section(st, 1.0f, g, 0, 0, 0);
+  load_section(st, 1.0f, compound(), 0, 0, 0);
   ASSERT_EQ(run_section(st), 2);
   const double pe = std::sqrt(25.0 + 4.0);  // edge strips: 5 ft wide, 2 ft deep at the bank
   const double Kl = kman(0.08, 5.0, pe) + kman(0.08, 180.0, 90.0);
@@ -225,4 +221,34 @@ TEST(Walls, CompositeChannelLeavesTheLeftOverbankItsN) {
   EXPECT_NEAR(st.flows.Q1LOB * 100.0, Kl, 2e-4 * Kl);
   EXPECT_NEAR(st.flows.Q1ROB * 100.0, Kr, 2e-4 * Kr);
   EXPECT_NEAR(st.flows.Q1CH * 100.0, Kc, 5e-4 * Kc);
+}
+
+// Every trial of a section whose flow distribution is printed starts from an empty strip
+// table, whatever a section computed before it without a flow distribution left there: an
+// all-channel trapezoid has no strip of its own after a compound section with wetted
+// overbanks.
+TEST(Walls, FlowDistributionHoldsOnlyTheStripsOfItsOwnSection) {
+  KorwState st;
+  setup(st, false, 2, 0.06f, 0.03f, 0.05f);
+  start_profile(st, 0.0f, 12.0f, 2000.0f);
+  load_section(st, 1.0f, compound(), 0, 0, 0);
+  ASSERT_EQ(run_section(st), 2);
+  const int n = 6;  // ground points of the trapezoid with its two end points
+  bool stale = false;
+  for (int i = 1; i <= n; ++i) stale = stale || st.flodat.FDK[i] != 0.0f;
+  ASSERT_TRUE(stale);
+
+  start_profile(st, 0.0f, 105.0f, 800.0f);
+  st.flodat.IFLOD = 1;
+  load_section(st, 1.0f, trapezoid(20, 2, 15, 100), 0, 0, 0);
+  ASSERT_EQ(st.secid.NUMST, n);
+  ASSERT_EQ(run_section(st), 2);
+  // the distribution is the channel alone, in the first place; the places after it stay
+  // empty
+  EXPECT_NEAR(st.flodat.FDK[1], 100.0f, 1e-3f);
+  EXPECT_EQ(st.flodat.FDA[1], st.areas.ACH);
+  for (int i = 2; i <= n; ++i) {
+    EXPECT_EQ(st.flodat.FDK[i], 0.0f) << "point " << i;
+    EXPECT_EQ(st.flodat.FDA[i], 0.0f) << "point " << i;
+  }
 }
