@@ -4,6 +4,10 @@
 // scratch units, stdin/stdout for the "CON" device, stdin/stderr for the console unit). The
 // stream's own buffer carries the bulk traffic; the position is only asked for when the unit
 // changes direction (read to write), is repositioned, or meets a Ctrl-Z at the end.
+//
+// The record counts of a sequential file follow every transfer and repositioning; a file
+// found on the disk is counted once, when a count is first asked for, by reading it through
+// beside the stream (pread), without moving it.
 #include "lib/units.h"
 
 #include <fcntl.h>
@@ -13,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,14 +41,26 @@ class Unit {
   int recl = 0;
   Last last = Last::None;
   bool at_end = false;  // the last read met the end of the file
-  std::string line;     // the record being read
-  int64_t recno = 0;    // records read or written since the last repositioning
+  int64_t recno = 0;    // records read since the last rewind (named by a too long record)
+  // Records before the position and records in the file (sequential files); -1 while not
+  // known: a file found on the disk until it is counted, or after a failed transfer.
+  int64_t index = -1;
+  int64_t count = -1;
+  int memfd = -1;       // the memory file behind the unit in a memory-file run
+  bool shared = false;  // another unit has the same memory file: counts are never kept
   bool regular = false; // a regular file: dev and ino identify it
   dev_t dev = 0;
   ino_t ino = 0;
   std::unique_ptr<char[]> iobuf;  // the stream's buffer; outlives the stream (see ~Unit)
 
   bool seekable() const { return kind == Kind::File || kind == Kind::Scratch; }
+  bool counts() const { return seekable() && access == Access::Sequential; }
+  void forget() { index = count = -1; }
+  // After a record written: the file ends after it. `records` is what a read delivers.
+  void wrote(int64_t records) {
+    if (index >= 0) index += records;
+    count = index;
+  }
 
   ~Unit() {
     if (kind == Kind::File || kind == Kind::Scratch) {
@@ -75,6 +92,117 @@ int byte_at(FILE* f, off_t pos) {
 
 int err_or(int fallback) { return errno != 0 ? errno : fallback; }
 
+uint32_t load_le(const void* p) {
+  unsigned char b[4];
+  std::memcpy(b, p, 4);
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t(b[3]) << 24);
+}
+
+void store_le(void* p, uint32_t x) {
+  const unsigned char b[4] = {static_cast<unsigned char>(x), static_cast<unsigned char>(x >> 8),
+                              static_cast<unsigned char>(x >> 16),
+                              static_cast<unsigned char>(x >> 24)};
+  std::memcpy(p, b, 4);
+}
+
+// Stores 4-byte values one after the other, little-endian.
+template <class T>
+void store_words(std::byte* at, std::span<const T> vals) {
+  static_assert(sizeof(T) == 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!vals.empty()) std::memcpy(at, vals.data(), 4 * vals.size());
+  } else {
+    for (const T& v : vals) {
+      uint32_t x;
+      std::memcpy(&x, &v, 4);
+      store_le(at, x);
+      at += 4;
+    }
+  }
+}
+
+// The longest unformatted record a read takes; a longer length word is a damaged frame.
+constexpr uint32_t kMaxFrame = 1u << 30;
+
+// Reads the file behind a descriptor from the start, through a window of its own.
+class Scan {
+ public:
+  explicit Scan(int fd) : fd_(fd), buf_(size_t{1} << 16) {}
+  // The bytes at [pos, pos + n) (n at most the window); nullptr when the file ends first.
+  const unsigned char* at(off_t pos, size_t n) {
+    if (pos < lo_ || pos + off_t(n) > lo_ + off_t(len_)) {
+      lo_ = pos;
+      len_ = 0;
+      while (len_ < buf_.size()) {
+        ssize_t got = pread(fd_, buf_.data() + len_, buf_.size() - len_, lo_ + off_t(len_));
+        if (got <= 0) break;
+        len_ += size_t(got);
+      }
+      if (len_ < n) return nullptr;
+    }
+    return buf_.data() + (pos - lo_);
+  }
+  // The bytes from pos to the end of the window (at least one), or 0 at the end of the file.
+  size_t chunk(off_t pos, const unsigned char*& p) {
+    p = at(pos, 1);
+    return p ? size_t(lo_ + off_t(len_) - pos) : 0;
+  }
+
+ private:
+  int fd_;
+  std::vector<unsigned char> buf_;
+  off_t lo_ = 0;
+  size_t len_ = 0;
+};
+
+// Formatted records of the first `end` bytes: every LF ends one, and text after the last LF
+// is one too unless it starts with Ctrl-Z (a Ctrl-Z ends the file there). With `to_eof` the
+// range is the whole file; otherwise it ends at a position, and a line begun before it
+// counts as the record the reader has just taken.
+int64_t formatted_records(Scan& f, off_t end, bool to_eof) {
+  int64_t n = 0;
+  off_t pos = 0;
+  off_t line_start = 0;
+  const unsigned char* p = nullptr;
+  while (to_eof || pos < end) {
+    size_t len = f.chunk(pos, p);
+    if (len == 0) break;
+    if (!to_eof) len = std::min<size_t>(len, size_t(end - pos));
+    for (const unsigned char* q = p; (q = static_cast<const unsigned char*>(
+                                          std::memchr(q, '\n', len - size_t(q - p))));) {
+      ++n;
+      ++q;
+      line_start = pos + off_t(q - p);
+    }
+    pos += off_t(len);
+  }
+  if (pos > line_start) {
+    const unsigned char* first = f.at(line_start, 1);
+    if (!to_eof || (first && *first != 0x1A)) ++n;
+  }
+  return n;
+}
+
+// Unformatted records from the start up to `end` (-1: the end of the file); -1 when a
+// frame is damaged or the position is not between two records.
+int64_t unformatted_records(Scan& f, off_t end) {
+  int64_t n = 0;
+  off_t pos = 0;
+  for (;;) {
+    if (pos == end) return n;
+    const unsigned char* w = f.at(pos, 4);
+    if (!w) return end < 0 && !f.at(pos, 1) ? n : -1;
+    const uint32_t len = load_le(w);
+    if (len > kMaxFrame) return -1;
+    const off_t close = pos + 4 + off_t(len);
+    const unsigned char* c = f.at(close, 4);
+    if (!c || load_le(c) != len) return -1;
+    pos = close + 4;
+    ++n;
+    if (end >= 0 && pos > end) return -1;
+  }
+}
+
 }  // namespace
 
 Units::Units() {
@@ -83,7 +211,7 @@ Units::Units() {
   c->in = stdin;
   c->out = stderr;
   c->name = "CON";
-  units_[kConsole] = std::move(c);
+  place(kConsole, std::move(c));
 }
 
 Units::~Units() {
@@ -109,6 +237,8 @@ std::string Units::error_text(int rc) {
 }
 
 void Units::put_memory_file(const std::string& name, std::string_view bytes) {
+  // A unit open on the file no longer knows its records.
+  for (auto& [n, u] : units_) u->forget();
   auto it = memfiles_.find(name);
   int fd = it != memfiles_.end() ? it->second : memfd_create("unit", MFD_CLOEXEC);
   if (fd < 0) return;
@@ -157,12 +287,23 @@ int Units::open_memory(Unit& u, const std::string& name, Status status) {
     return err_or(EIO);
   }
   u.in = u.out = f;
+  u.memfd = it->second;
+  // Two units on one memory file change each other's records: neither keeps counts.
+  for (auto& [n, o] : units_) {
+    if (o->memfd == u.memfd) u.shared = o->shared = true;
+  }
   return kIoOk;
 }
 
-Unit* Units::find(int unit) const {
+Unit* Units::find_far(int unit) const {
   auto it = units_.find(unit);
   return it == units_.end() ? nullptr : it->second.get();
+}
+
+void Units::place(int unit, std::unique_ptr<Unit> u) {
+  const size_t k = slot(unit);
+  if (k < direct_.size()) direct_[k] = u.get();
+  units_[unit] = std::move(u);
 }
 
 bool Units::file_exists(const std::string& name) {
@@ -270,16 +411,19 @@ int Units::open(int unit, const OpenSpec& spec) {
     }
   }
   if (u->seekable()) {
-    // Sequential listings and the results file run to many thousand records and are read
-    // again pass after pass: give the stream a buffer of four disk blocks (larger ones gain
-    // no more time and cost memory on every open unit). The C library would ignore the size
-    // without a buffer of our own and take one block.
-    constexpr size_t kBuf = size_t{1} << 14;
+    // Sequential listings and the results file run to many megabytes and are read again
+    // pass after pass: give the stream a buffer of 64 KiB, so that each system call moves
+    // sixteen disk blocks. The C library would ignore the size without a buffer of our own
+    // and take one block.
+    constexpr size_t kBuf = size_t{1} << 16;
     u->iobuf = std::make_unique<char[]>(kBuf);
     std::setvbuf(u->in, u->iobuf.get(), _IOFBF, kBuf);
+    // An empty file holds no records; one with contents is counted when a count is asked.
+    struct stat st;
+    if (fstat(fileno(u->in), &st) == 0 && st.st_size == 0) u->index = u->count = 0;
   }
   Unit* raw = u.get();
-  units_[unit] = std::move(u);
+  place(unit, std::move(u));
   if (spec.append && raw->seekable()) skip_to_end(unit);
   return kIoOk;
 }
@@ -303,6 +447,8 @@ Form Units::form_of(int unit) const {
 
 void Units::close(int unit) {
   if (unit == kConsole) return;
+  const size_t k = slot(unit);
+  if (k < direct_.size()) direct_[k] = nullptr;
   units_.erase(unit);
 }
 
@@ -312,6 +458,8 @@ void Units::close_all() {
       std::fflush(it->second->out);
       ++it;
     } else {
+      const size_t k = slot(it->first);
+      if (k < direct_.size()) direct_[k] = nullptr;
       it = units_.erase(it);
     }
   }
@@ -334,7 +482,10 @@ static int prepare_write(Unit* u) {
   }
   off_t pos = ftello(u->in);
   if (pos < 0 || fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
-  if (ftruncate(fileno(u->in), pos) != 0) return err_or(EIO);
+  if (ftruncate(fileno(u->in), pos) != 0) {
+    u->forget();
+    return err_or(EIO);
+  }
   u->last = Unit::Last::Write;
   u->at_end = false;
   if (u->form == Form::Formatted && pos > 0 && byte_at(u->in, pos - 1) != '\n') {
@@ -353,11 +504,16 @@ static int prepare_read(Unit* u) {
   return kIoOk;
 }
 
-// Repositions a seekable unit; the next write truncates there.
-static int seek_to(Unit* u, off_t pos) {
-  if (fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
+// Repositions a seekable unit before record `index` + 1 (-1: not known); the next write
+// truncates there.
+static int seek_to(Unit* u, off_t pos, int64_t index) {
+  if (fseeko(u->in, pos, SEEK_SET) != 0) {
+    u->index = -1;
+    return err_or(EIO);
+  }
   u->last = Unit::Last::None;
   u->at_end = false;
+  u->index = pos == 0 ? 0 : index;
   if (pos == 0) u->recno = 0;
   return kIoOk;
 }
@@ -369,7 +525,7 @@ int Units::rewind(int unit) {
     u->at_end = false;
     return kIoOk;
   }
-  return seek_to(u, 0);
+  return seek_to(u, 0, 0);
 }
 
 int Units::endfile(int unit) {
@@ -379,9 +535,13 @@ int Units::endfile(int unit) {
   if (u->access == Access::Direct) return kIoBadMode;
   off_t pos = ftello(u->in);
   if (pos < 0 || fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
-  if (ftruncate(fileno(u->in), pos) != 0) return err_or(EIO);
+  if (ftruncate(fileno(u->in), pos) != 0) {
+    u->forget();
+    return err_or(EIO);
+  }
   u->last = Unit::Last::None;
   u->at_end = true;
+  u->count = u->index;
   return kIoOk;
 }
 
@@ -398,14 +558,15 @@ int Units::backspace(int unit) {
   }
   off_t pos = ftello(u->in);
   if (pos < 0 || fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
-  if (pos == 0) return seek_to(u, 0);
+  if (pos == 0) return seek_to(u, 0, 0);
+  const int64_t before = u->index > 0 ? u->index - 1 : -1;
   if (u->form == Form::Unformatted) {
     unsigned char w[4];
     if (pread(fileno(u->in), w, 4, pos - 4) != 4) return kIoBadFrame;
     uint32_t len = w[0] | (w[1] << 8) | (w[2] << 16) | (uint32_t(w[3]) << 24);
     off_t start = pos - 8 - off_t(len);
     if (start < 0) return kIoBadFrame;
-    return seek_to(u, start);
+    return seek_to(u, start, before);
   }
   // Formatted: step over the LF that ends the previous record, then back to the LF before it.
   off_t end = pos;
@@ -427,7 +588,7 @@ int Units::backspace(int unit) {
     }
     hi = lo;
   }
-  return seek_to(u, start);
+  return seek_to(u, start, before);
 }
 
 int Units::skip_to_end(int unit) {
@@ -440,105 +601,147 @@ int Units::skip_to_end(int unit) {
   if (u->form == Form::Formatted) {
     // A DOS file may close with Ctrl-Z (possibly several): the new records go in its place.
     while (end > 0 && byte_at(u->in, end - 1) == 0x1A) --end;
+    // Text after the last LF is a record of its own here even where a read would take a
+    // Ctrl-Z in it for the end of the file: the position is counted when asked.
+    return seek_to(u, end, -1);
   }
-  return seek_to(u, end);
+  return seek_to(u, end, u->count);
+}
+
+// One formatted record, ending in its LF, handed to the stream in one call (an unbuffered
+// console writes every call through at once).
+int Units::put_line(Unit* u, std::string_view record) {
+  if (u->access != Access::Sequential || u->form != Form::Formatted) return kIoBadMode;
+  int rc = prepare_write(u);
+  if (rc) return rc;
+  errno = 0;
+  if (std::fwrite(record.data(), 1, record.size(), u->out) != record.size()) {
+    u->forget();
+    return err_or(EIO);
+  }
+  if (u->counts()) {
+    // An LF inside the text makes records of its own for a reader.
+    int64_t records = 0;
+    for (const char* p = record.data(); (p = static_cast<const char*>(std::memchr(
+                                             p, '\n', record.size() - size_t(p - record.data()))));
+         ++p)
+      ++records;
+    u->wrote(records);
+  }
+  return kIoOk;
 }
 
 int Units::write_record(int unit, std::string_view record) {
   Unit* u = find(unit);
   if (!u) return kIoNotOpen;
-  if (u->access != Access::Sequential || u->form != Form::Formatted) return kIoBadMode;
-  int rc = prepare_write(u);
-  if (rc) return rc;
-  errno = 0;
-  if (u->kind == Unit::Kind::Console || u->kind == Unit::Kind::Device) {
-    // An unbuffered stream writes every call through at once: hand it the line whole.
-    thread_local std::string line;
-    line.assign(record);
-    line.push_back('\n');
-    if (std::fwrite(line.data(), 1, line.size(), u->out) != line.size()) return err_or(EIO);
-    return kIoOk;
-  }
-  if (!record.empty() && std::fwrite(record.data(), 1, record.size(), u->out) != record.size())
-    return err_or(EIO);
-  if (std::fputc('\n', u->out) == EOF) return err_or(EIO);
-  return kIoOk;
+  line_.assign(record);
+  line_.push_back('\n');
+  return put_line(u, line_);
 }
 
-int Units::read_record(int unit, std::string& record) {
+// The record up to its LF, at most kMaxRecord characters (a longer one stops the program).
+int Units::read_line(Unit* u, int unit, std::string& record) {
   record.clear();
-  Unit* u = find(unit);
-  if (!u) return kIoNotOpen;
   if (u->access != Access::Sequential || u->form != Form::Formatted) return kIoBadMode;
   int rc = prepare_read(u);
   if (rc) return rc;
   if (u->at_end) return kIoEnd;
   if (u->kind == Unit::Kind::Console || u->kind == Unit::Kind::Device) std::fflush(stderr);
   errno = 0;
-  // The record up to its LF, at most kMaxRecord characters.
-  std::string& line = u->line;
-  line.clear();
   FILE* f = u->in;
+  auto too_long = [&]() {
+    record.clear();
+    u->index = -1;
+    const int64_t recno = u->recno + 1;
+    const std::string name = u->kind == Unit::Kind::Scratch ? "scratch file" : u->name;
+    throw ProgramStop{1, " RECORD " + std::to_string(recno) + " OF UNIT " +
+                             std::to_string(unit) + " (" + name + ") IS LONGER THAN " +
+                             std::to_string(kMaxRecord) + " CHARACTERS\nProgram aborted"};
+  };
   bool lf = false;
-  int c;
-  while ((c = getc_unlocked(f)) != EOF) {
+  for (;;) {
+#if defined(__GLIBC__)
+    // The characters the stream holds already are searched for the LF where they lie and
+    // taken in one piece; the stream is only called to fill its buffer again.
+    if (f->_IO_read_ptr < f->_IO_read_end) {
+      const char* p = f->_IO_read_ptr;
+      const size_t have = size_t(f->_IO_read_end - p);
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', have));
+      const size_t take = nl ? size_t(nl - p) : have;
+      if (take > kMaxRecord - record.size()) {
+        // Taken up to the first character beyond the bound, as one at a time would.
+        f->_IO_read_ptr += kMaxRecord - record.size() + 1;
+        too_long();
+      }
+      record.append(p, take);
+      f->_IO_read_ptr += take + (nl ? 1 : 0);
+      if (nl) {
+        lf = true;
+        break;
+      }
+      continue;
+    }
+#endif
+    const int c = getc_unlocked(f);
+    if (c == EOF) break;
     if (c == '\n') {
       lf = true;
       break;
     }
-    if (line.size() >= kMaxRecord) {
-      const int64_t recno = u->recno + 1;
-      const std::string name = u->kind == Unit::Kind::Scratch ? "scratch file" : u->name;
-      throw ProgramStop{1, " RECORD " + std::to_string(recno) + " OF UNIT " +
-                               std::to_string(unit) + " (" + name + ") IS LONGER THAN " +
-                               std::to_string(kMaxRecord) + " CHARACTERS\nProgram aborted"};
-    }
-    line.push_back(char(c));
+    if (record.size() >= kMaxRecord) too_long();
+    record.push_back(char(c));
   }
-  if (!lf && line.empty()) {
+  if (!lf && record.empty()) {
     if (std::ferror(f)) {
       std::clearerr(f);
+      u->index = -1;
       return err_or(EIO);
     }
     std::clearerr(f);
     u->at_end = true;
     return kIoEnd;
   }
-  size_t len = line.size();
-  if (lf) {
-    if (len > 0 && line[len - 1] == '\r') --len;
-    record.assign(line, 0, len);
-    ++u->recno;
-    return kIoOk;
-  }
-  // The last line of the file, without LF. A Ctrl-Z in it ends the file there.
-  std::clearerr(f);
-  size_t z = line.find('\x1A');
-  if (z != std::string::npos) {
-    if (u->seekable()) {
-      // Leave the unit at the Ctrl-Z so that a write after this record replaces it.
-      fseeko(f, -off_t(len - z), SEEK_CUR);
-    }
-    len = z;
-    if (len == 0) {
-      u->at_end = true;
-      return kIoEnd;
+  size_t len = record.size();
+  if (!lf) {
+    // The last line of the file, without LF. A Ctrl-Z in it ends the file there.
+    std::clearerr(f);
+    size_t z = record.find('\x1A');
+    if (z != std::string::npos) {
+      if (u->seekable()) {
+        // Leave the unit at the Ctrl-Z so that a write after this record replaces it.
+        fseeko(f, -off_t(len - z), SEEK_CUR);
+      }
+      len = z;
+      if (len == 0) {
+        record.clear();
+        u->at_end = true;
+        return kIoEnd;
+      }
     }
   }
-  if (len > 0 && line[len - 1] == '\r') --len;
-  record.assign(line, 0, len);
+  if (len > 0 && record[len - 1] == '\r') --len;
+  record.resize(len);
   ++u->recno;
+  if (u->index >= 0) ++u->index;
   return kIoOk;
+}
+
+int Units::read_record(int unit, std::string& record) {
+  Unit* u = find(unit);
+  if (!u) {
+    record.clear();
+    return kIoNotOpen;
+  }
+  return read_line(u, unit, record);
 }
 
 int Units::write(int unit, std::string_view fmt, std::span<const Item> items) {
   Unit* u = find(unit);
   if (!u) return kIoNotOpen;
-  // The records of one write, kept between calls so that their storage is reused.
-  thread_local std::vector<std::string> out;
-  format_of(fmt).write(items, out);
-  for (const std::string& r : out) {
-    int rc = write_record(unit, r);
+  format_of(fmt).write(items, records_);
+  for (std::string& r : records_) {
+    r.push_back('\n');
+    int rc = put_line(u, r);
     if (rc) return rc;
   }
   return kIoOk;
@@ -548,33 +751,59 @@ int Units::read(int unit, std::string_view fmt, std::span<const Target> targets,
                 ReadError* err) {
   Unit* u = find(unit);
   if (!u) return kIoNotOpen;
-  int io = kIoOk;
-  auto next = [&](std::string& rec) {
-    io = read_record(unit, rec);
-    return io == kIoOk;
+  struct Reader {
+    Units* units;
+    Unit* u;
+    int unit;
+    int io = kIoOk;
+  } reader{this, u, unit};
+  // One pointer captured: the record source needs no storage of its own per read.
+  auto next = [r = &reader](std::string& rec) {
+    r->io = r->units->read_line(r->u, r->unit, rec);
+    return r->io == kIoOk;
   };
   int rc = format_of(fmt).read(next, targets, err);
-  if (io > 0) return io;  // the file itself failed
+  if (reader.io > 0) return reader.io;  // the file itself failed
   if (rc == 0) return kIoOk;
   if (rc < 0) return kIoEnd;
   return kIoReadField;
 }
 
-int Units::write_unformatted(int unit, std::span<const std::byte> bytes) {
-  Unit* u = find(unit);
-  if (!u) return kIoNotOpen;
+// One unformatted record, already framed by its length words, in one call to the stream.
+int Units::put_frame(Unit* u, std::span<const std::byte> frame) {
   if (u->access != Access::Sequential || u->form != Form::Unformatted) return kIoBadMode;
   int rc = prepare_write(u);
   if (rc) return rc;
-  uint32_t n = uint32_t(bytes.size());
-  unsigned char w[4] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
-                        static_cast<unsigned char>(n >> 16),
-                        static_cast<unsigned char>(n >> 24)};
   errno = 0;
-  if (std::fwrite(w, 1, 4, u->out) != 4) return err_or(EIO);
-  if (n && std::fwrite(bytes.data(), 1, n, u->out) != n) return err_or(EIO);
-  if (std::fwrite(w, 1, 4, u->out) != 4) return err_or(EIO);
+  if (std::fwrite(frame.data(), 1, frame.size(), u->out) != frame.size()) {
+    u->forget();
+    return err_or(EIO);
+  }
+  u->wrote(1);
   return kIoOk;
+}
+
+int Units::write_unformatted(int unit, std::span<const std::byte> bytes) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  const uint32_t n = uint32_t(bytes.size());
+  frame_.resize(size_t{n} + 8);
+  store_le(frame_.data(), n);
+  if (n) std::memcpy(frame_.data() + 4, bytes.data(), n);
+  store_le(frame_.data() + 4 + n, n);
+  return put_frame(u, frame_);
+}
+
+int Units::write_values(int unit, std::span<const int32_t> ints, std::span<const float> reals) {
+  Unit* u = find(unit);
+  if (!u) return kIoNotOpen;
+  const size_t n = 4 * (ints.size() + reals.size());
+  frame_.resize(n + 8);
+  store_le(frame_.data(), uint32_t(n));
+  store_words(frame_.data() + 4, ints);
+  store_words(frame_.data() + 4 + 4 * ints.size(), reals);
+  store_le(frame_.data() + 4 + n, uint32_t(n));
+  return put_frame(u, frame_);
 }
 
 int Units::read_unformatted(int unit, std::vector<std::byte>& bytes) {
@@ -590,33 +819,80 @@ int Units::read_unformatted(int unit, std::vector<std::byte>& bytes) {
   if (got == 0) {
     bool bad = std::ferror(u->in);
     std::clearerr(u->in);
-    if (bad) return EIO;
+    if (bad) {
+      u->index = -1;
+      return EIO;
+    }
     u->at_end = true;
     return kIoEnd;
   }
-  if (got != 4) return kIoBadFrame;
-  uint32_t n = w[0] | (w[1] << 8) | (w[2] << 16) | (uint32_t(w[3]) << 24);
-  if (n > (1u << 30)) return kIoBadFrame;
+  // A damaged record: neither the position nor the file's records are known any more.
+  auto damaged = [&]() {
+    u->forget();
+    return kIoBadFrame;
+  };
+  if (got != 4) return damaged();
+  uint32_t n = load_le(w);
+  if (n > kMaxFrame) return damaged();
   // The record and its closing length word in one read.
   bytes.resize(size_t{n} + 4);
   const size_t all = std::fread(bytes.data(), 1, size_t{n} + 4, u->in);
   if (all < n) {
     std::clearerr(u->in);
     bytes.clear();
-    return kIoBadFrame;
+    return damaged();
   }
   if (all != size_t{n} + 4 || std::memcmp(w, bytes.data() + n, 4) != 0) {
     std::clearerr(u->in);
     bytes.resize(n);
-    return kIoBadFrame;
+    return damaged();
   }
   bytes.resize(n);
+  if (u->index >= 0) ++u->index;
   return kIoOk;
 }
 
+// Counts the records of a unit's file the first time they are asked for (or every time
+// for a memory file open on two units); false when they cannot be known.
+bool Units::counted(Unit* u) {
+  if (!u->counts()) return false;
+  if (u->shared) {
+    u->forget();
+    for (auto& [n, o] : units_)
+      if (o->last == Unit::Last::Write && o->out) std::fflush(o->out);
+  } else if (u->index >= 0 && u->count >= 0) {
+    return true;
+  } else if (u->last == Unit::Last::Write) {
+    std::fflush(u->out);
+  }
+  Scan scan(fileno(u->in));
+  if (u->count < 0) {
+    u->count = u->form == Form::Formatted ? formatted_records(scan, 0, true)
+                                          : unformatted_records(scan, -1);
+  }
+  if (u->index < 0) {
+    const off_t pos = ftello(u->in);
+    if (pos >= 0)
+      u->index = u->form == Form::Formatted ? formatted_records(scan, pos, false)
+                                            : unformatted_records(scan, pos);
+  }
+  return true;
+}
+
+int64_t Units::record_count(int unit) {
+  Unit* u = find(unit);
+  return u && counted(u) ? u->count : -1;
+}
+
+int64_t Units::record_index(int unit) {
+  Unit* u = find(unit);
+  return u && counted(u) ? u->index : -1;
+}
+
 void put_int32(std::vector<std::byte>& rec, int32_t v) {
-  uint32_t x = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) rec.push_back(static_cast<std::byte>((x >> (8 * k)) & 0xFF));
+  const size_t at = rec.size();
+  rec.resize(at + 4);
+  store_le(rec.data() + at, static_cast<uint32_t>(v));
 }
 
 void put_float(std::vector<std::byte>& rec, float v) {
@@ -627,10 +903,7 @@ void put_float(std::vector<std::byte>& rec, float v) {
 
 int32_t get_int32(std::span<const std::byte> rec, size_t index) {
   if (rec.size() < 4 * (index + 1)) return 0;
-  uint32_t x = 0;
-  for (int k = 0; k < 4; ++k)
-    x |= uint32_t(std::to_integer<uint8_t>(rec[4 * index + k])) << (8 * k);
-  return static_cast<int32_t>(x);
+  return static_cast<int32_t>(load_le(rec.data() + 4 * index));
 }
 
 float get_float(std::span<const std::byte> rec, size_t index) {
@@ -638,14 +911,6 @@ float get_float(std::span<const std::byte> rec, size_t index) {
   float f;
   std::memcpy(&f, &x, 4);
   return f;
-}
-
-int Units::write_values(int unit, std::span<const int32_t> ints, std::span<const float> reals) {
-  std::vector<std::byte> rec;
-  rec.reserve(4 * (ints.size() + reals.size()));
-  for (int32_t v : ints) put_int32(rec, v);
-  for (float v : reals) put_float(rec, v);
-  return write_unformatted(unit, rec);
 }
 
 int Units::write_direct(int unit, int rec, std::span<const std::byte> bytes) {

@@ -10,8 +10,14 @@
 //
 // The console unit (kConsole) is the user's dialogue channel: writes go to standard error so
 // that a listing sent to standard output stays clean; reads come from standard input.
+//
+// A sequential unit on a file knows how many records the file holds and which record it is
+// at, through every read, write, BACKSPACE, REWIND, ENDFILE and append, so that a program
+// need not read a file through to count it. A file that was already there when the unit
+// was opened is counted once, the first time a count is asked for.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -129,6 +135,14 @@ class Units {
   // Helpers for the common record of int32 and float values, little-endian.
   int write_values(int unit, std::span<const int32_t> ints, std::span<const float> reals);
 
+  // Records of a sequential unit on a file, as reading from the start would deliver them: how
+  // many the file holds, and how many lie before the current position (the next record read
+  // is record_index + 1). -1 for a direct access unit, the console or a device, a unit not
+  // open, and an unformatted file with a damaged record (whose records a read would not all
+  // deliver).
+  int64_t record_count(int unit);
+  int64_t record_index(int unit);
+
   // Direct access records (1-based record numbers).
   int write_direct(int unit, int rec, std::span<const std::byte> bytes);
   int read_direct(int unit, int rec, std::vector<std::byte>& bytes);
@@ -140,9 +154,28 @@ class Units {
   static bool is_console_name(std::string_view name);
 
  private:
-  Unit* find(int unit) const;
+  // Place of a unit in direct_ (kConsole at 0); beyond it for the numbers the map finds.
+  static size_t slot(int unit) { return static_cast<size_t>(unit) + 1; }
+  Unit* find(int unit) const {
+    const size_t k = slot(unit);
+    return k < direct_.size() ? direct_[k] : find_far(unit);
+  }
+  Unit* find_far(int unit) const;
+  void place(int unit, std::unique_ptr<Unit> u);
   int open_memory(Unit& u, const std::string& name, Status status);
+  int read_line(Unit* u, int unit, std::string& record);
+  int put_line(Unit* u, std::string_view record);
+  int put_frame(Unit* u, std::span<const std::byte> frame);
+  bool counted(Unit* u);
   std::map<int, std::unique_ptr<Unit>> units_;
+  // The open units of the numbers kConsole to 99 (index unit + 1), the programs' own; the
+  // map holds them all and finds the others.
+  std::array<Unit*, 101> direct_{};
+  // Storage reused by every write: the records of one formatted write, a record and its LF,
+  // an unformatted record with its length words.
+  std::vector<std::string> records_;
+  std::string line_;
+  std::vector<std::byte> frame_;
   int clash_unit_ = 0;
   bool memory_ = false;
   std::map<std::string, int> memfiles_;  // name -> memory file descriptor
