@@ -27,14 +27,15 @@ inline void RSPUT(KorwState& s, float value, int32_t code, int32_t sec, int32_t 
   r.RA[e] = value;
 }
 
+// The value of element e; outside the store nothing is held.
+inline float results_value(const RESARR& r, int64_t e) {
+  return e >= 1 && e <= r.NRACAP ? r.RA[e] : 0.0f;
+}
+
 // Fetches a value; a code without a slot reads element 1.
 inline float RAGET(const KorwState& s, int32_t code, int32_t sec, int32_t prof) {
-  const RESARR& r = s.resarr;
-  int64_t e = results_element(r, code, sec, prof);
-  if (e == 0) e = 1;
-  // Outside the store nothing is held.
-  if (e < 1 || e > r.NRACAP) return 0.0f;
-  return r.RA[e];
+  const int64_t e = results_element(s.resarr, code, sec, prof);
+  return results_value(s.resarr, e == 0 ? 1 : e);
 }
 
 // Stores consecutive sections of one profile from section `sec` on: `values` holds each

@@ -188,6 +188,7 @@ class Summary {
   size_t kept_count_ = 0;           // records read by the first pass
   std::vector<float> kept_vals_;    // their values of the selected codes, NSLOT a record
   std::array<std::string, 16> note_fmt_;  // the line of each kind of note
+  std::vector<int32_t> col_slot_;  // slot of each column of the table being printed
   std::vector<kor::Item> row_;      // a table line's items and records, reused line to line
   std::vector<std::string> out_;
 };
@@ -324,6 +325,12 @@ void Summary::print_table(const Table& t, int32_t index) {
     lines.lines = index == 1 ? 24 : 11;
     headings(t, unit);
   }
+  // The slot of each column's code and of the CASE value, found once for the table.
+  const RESARR& ra = s_.resarr;
+  auto slot_of = [&](int32_t code) { return code >= 1 && code <= kNvar ? ra.ISLOT[code] : 0; };
+  col_slot_.clear();
+  for (int32_t c : t.codes) col_slot_.push_back(slot_of(c));
+  const int32_t case_slot = slot_of(20);
   // Rows chosen by the J5 record.
   int32_t mode;
   const int32_t nj5 = s_.secid.NJ5 == -10 ? 0 : s_.secid.NJ5;
@@ -363,9 +370,12 @@ void Summary::print_table(const Table& t, int32_t index) {
     s_.secid.SECNO = secno;
     static const kor::Format& line = kor::format_of("(A2,F11.3,11F10.2,F9.2)");
     for (int32_t i = 1; i <= profiles_; ++i) {
+      // The row's elements: its section's group of slots, element 1 for a code without one.
+      const int64_t group = (static_cast<int64_t>(i - 1) * ra.NSMAX + (sec - 1)) * ra.NSLOT;
+      auto value = [&](int32_t slot) { return results_value(ra, slot > 0 ? group + slot : 1); };
       row_.clear();
-      row_.emplace_back(nearest(RAGET(s_, 20, sec, i)) != 0 ? " *" : "  ");
-      for (int32_t c : t.codes) row_.emplace_back(RAGET(s_, c, sec, i));
+      row_.emplace_back(nearest(value(case_slot)) != 0 ? " *" : "  ");
+      for (int32_t slot : col_slot_) row_.emplace_back(value(slot));
       if (lines.lines >= kTablePage) {
         lines.lines = 6;
         new_page(unit, 0, 100);
