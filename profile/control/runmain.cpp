@@ -103,8 +103,8 @@ void CPYLST(KorwState& s, std::string& buf, int32_t unit) {
   s.units.endfile(unit);
   s.units.rewind(unit);
   buf.assign(132, ' ');
+  const kor::Targets t{kor::Target(buf)};  // every record is read into the same buffer
   for (;;) {
-    kor::Targets t{kor::Target(buf)};
     if (s.units.read(unit, "(A132)", t.view()) != kor::kIoOk) break;
     s.units.writev(s.unitbl.IPRT, "(A132)", buf);
   }

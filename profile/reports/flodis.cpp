@@ -5,6 +5,7 @@
 #include "profile/reports/flodis.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "profile/control/blocks.h"
 #include "profile/reports/pagehd.h"
@@ -19,12 +20,13 @@ constexpr int kPerBlock = 12;   // slices printed side by side
 // Columns of a stored slice.
 enum { kSta = 1, kArea = 2, kVel = 3, kQk = 4, kTwid = 5, kN = 6 };
 
-// One line of values a(j1..j2), with a leading value when `lead` is set.
-void writeline(KorwState& st, const char* fmt, bool lead, float first,
-               const Arr1<float, kMaxPts>& a, int j1, int j2) {
-  kor::Items it;
-  if (lead) it.add(kor::Item(first));
-  for (int j = j1; j <= j2; ++j) it.add(kor::Item(a[j]));
+// One line of values a(j1..j2), with a leading value when `lead` is set; `it` is the caller's
+// item list, reused from line to line.
+void writeline(KorwState& st, std::vector<kor::Item>& it, const char* fmt, bool lead,
+               float first, const Arr1<float, kMaxPts>& a, int j1, int j2) {
+  it.clear();
+  if (lead) it.emplace_back(first);
+  for (int j = j1; j <= j2; ++j) it.emplace_back(a[j]);
   st.units.write(st.unitbl.IPRT, fmt, it);
 }
 
@@ -83,6 +85,7 @@ void FLODIS(KorwState& st, float SECNO, float CWSEL, float SSTA, float STCHR, fl
   const int32_t u = st.unitbl.IPRT;
   const int32_t sup = st.prtctl.KTRACE;
   const int n = std::clamp(NUMST, 0, kMaxPts);
+  std::vector<kor::Item> items;
   PAGEHD(st, sup, kPageCountHead, 2, 5, 0, u);
   st.units.writev(u, "(1X,'FLOW DISTRIBUTION FOR SECNO= ',F9.2,10X,'CWSEL= ',F9.2,/)", SECNO,
                   CWSEL);
@@ -91,7 +94,7 @@ void FLODIS(KorwState& st, float SECNO, float CWSEL, float SSTA, float STCHR, fl
     st.units.writev(u, "(/,' FLODIS :',I5,' --- ',A,/,(10F12.3))", 1010,
                     "INITIAL STATE OF ARRAYS: STQT,ART,Q1T,VELT");
     for (const auto* a : {&f.FDST, &f.FDA, &f.FDK, &f.FDSV})
-      writeline(st, "(2X,10F12.2)", false, 0.0f, *a, 1, n);
+      writeline(st, items, "(2X,10F12.2)", false, 0.0f, *a, 1, n);
     st.units.writev(u, "(' FLODIS :',I5,' --- ',A,/,(10F12.3))", 1010,
                     "SSTA,STCHR,QCH,ACH,VCH,TWCH", SSTA, STCHR, QCH, ACH, VCH, TWCH);
   }
@@ -184,12 +187,12 @@ void FLODIS(KorwState& st, float SECNO, float CWSEL, float SSTA, float STCHR, fl
     const int j1 = kPerBlock * (b - 1) + 1;
     const int j2 = std::min(j1 + kPerBlock - 1, K);
     const float start = b == 1 ? SSTA : f.FDST[j1 - 1];
-    writeline(st, "(1X,'STA=',13F9.0)", true, start, f.FDST, j1, j2);
-    writeline(st, "(3X,'PER Q=',12F9.1)", false, 0.0f, f.FDK, j1, j2);
-    writeline(st, "(3X,' AREA=',12F9.1)", false, 0.0f, f.FDA, j1, j2);
-    writeline(st, "(3X,'  VEL=',12F9.1)", false, 0.0f, f.FDSV, j1, j2);
-    writeline(st, "(3X,'DEPTH=',12F9.1)", false, 0.0f, f.FDDEP, j1, j2);
-    if (nvaries) writeline(st, "(3X,'  \"n\"=',12F9.4)", false, 0.0f, f.FDKN, j1, j2);
+    writeline(st, items, "(1X,'STA=',13F9.0)", true, start, f.FDST, j1, j2);
+    writeline(st, items, "(3X,'PER Q=',12F9.1)", false, 0.0f, f.FDK, j1, j2);
+    writeline(st, items, "(3X,' AREA=',12F9.1)", false, 0.0f, f.FDA, j1, j2);
+    writeline(st, items, "(3X,'  VEL=',12F9.1)", false, 0.0f, f.FDSV, j1, j2);
+    writeline(st, items, "(3X,'DEPTH=',12F9.1)", false, 0.0f, f.FDDEP, j1, j2);
+    if (nvaries) writeline(st, items, "(3X,'  \"n\"=',12F9.4)", false, 0.0f, f.FDKN, j1, j2);
     st.units.writev(u, "(A)", "");
   }
 }

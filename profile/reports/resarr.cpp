@@ -1,5 +1,7 @@
 #include "profile/reports/resarr.h"
 
+#include <algorithm>
+
 #include "profile/hydraulics/geom.h"
 #include "profile/reports/pagehd.h"
 #include "profile/reports/vltlst.h"
@@ -11,30 +13,16 @@ void select_codes(KorwState& s, const int32_t* codes, int32_t ncodes) {
   r.NSMAX = SECIDX(codes, ncodes, kNvar, r.ISLOT.data(), r.NSLOT, r.NPRA, r.NRACAP);
 }
 
-namespace {
-
-// Element number of (code, section, profile), 0 when the code has no slot.
-int64_t element(const RESARR& r, int32_t code, int32_t sec, int32_t prof) {
-  if (code < 1 || code > kNvar || r.ISLOT[code] == 0) return 0;
-  return (static_cast<int64_t>(prof - 1) * r.NSMAX + (sec - 1)) * r.NSLOT + r.ISLOT[code];
-}
-
-}  // namespace
-
-void RSPUT(KorwState& s, float value, int32_t code, int32_t sec, int32_t prof) {
+void store_sections(KorwState& s, std::span<const float> values, int32_t sec, int32_t prof) {
   RESARR& r = s.resarr;
-  int64_t e = element(r, code, sec, prof);
-  if (e < 1 || e > r.NRACAP) return;
-  r.RA[e] = value;
-}
-
-float RAGET(const KorwState& s, int32_t code, int32_t sec, int32_t prof) {
-  const RESARR& r = s.resarr;
-  int64_t e = element(r, code, sec, prof);
-  if (e == 0) e = 1;
-  // Outside the store nothing is held.
-  if (e < 1 || e > r.NRACAP) return 0.0f;
-  return r.RA[e];
+  if (r.NSLOT <= 0 || values.empty()) return;
+  // The sections' elements follow one another: slot 1 of the first section onwards.
+  const int64_t first = (static_cast<int64_t>(prof - 1) * r.NSMAX + (sec - 1)) * r.NSLOT + 1;
+  // Elements outside the array are ignored, as RSPUT ignores them.
+  const int64_t lo = std::max<int64_t>(first, 1);
+  const int64_t hi = std::min<int64_t>(first + static_cast<int64_t>(values.size()) - 1, r.NRACAP);
+  if (lo > hi) return;
+  std::copy_n(values.begin() + (lo - first), hi - lo + 1, r.RA.begin() + lo);
 }
 
 void VLTLST(KorwState& s, int32_t iunit, int32_t lunit) {

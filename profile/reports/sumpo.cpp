@@ -2,9 +2,11 @@
 // summary of errors and special notes.
 #include "profile/reports/sumpo.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -136,7 +138,11 @@ Request interpret_j3(const KorwState& s) {
 
 class Summary {
  public:
-  explicit Summary(KorwState& s) : s_(s), u_(s.units) {}
+  explicit Summary(KorwState& s) : s_(s), u_(s.units) {
+    for (int k = 0; k < 16; ++k)
+      note_fmt_[k] = std::string("(1X,'") + kNotes[k].word +
+                     " SECNO= ',F10.3,2X,'PROFILE= ',I2,2X,'" + kNotes[k].text + "')";
+  }
   void run();
 
  private:
@@ -176,9 +182,13 @@ class Summary {
   bool start_found_ = false;     // a table of this pass met the J5 start section
   bool start_found_before_ = false;  // an earlier pass did: later passes print from the top
   std::string title_;
-  bool kept_ = false;              // the first pass kept the values of the records it read
-  size_t kept_count_ = 0;          // records read by the first pass
-  std::vector<float> kept_vals_;   // their values, kNvar a record
+  std::vector<int32_t> slot_code_;  // the code held in each slot of the results array
+  std::vector<float> rec_vals_;     // one record's values of those codes, in slot order
+  bool kept_ = false;               // the first pass kept the values of the records it read
+  size_t kept_count_ = 0;           // records read by the first pass
+  std::vector<float> kept_vals_;    // their values of the selected codes, NSLOT a record
+  std::array<std::string, 16> note_fmt_;  // the line of each kind of note
+  std::vector<int32_t> col_slot_;  // slot of each column of the table being printed
   std::vector<kor::Item> row_;      // a table line's items and records, reused line to line
   std::vector<std::string> out_;
 };
@@ -209,57 +219,74 @@ void Summary::read_pass(int32_t pass) {
   const int32_t skip = (pass - 1) * ra.NSMAX;
   const int32_t nprof = s_.unitbl.NPROFR;
   const bool trace = s_.prtctl.ITRACE != 0;
-  std::vector<std::byte> rec;
-  // Without a trace every pass takes the same records: the first pass keeps their values, and
-  // a later pass takes its band of sections from them instead of reading the file through.
-  const bool replay = !trace && !first_pass_ && kept_;
-  const bool keep = !trace && first_pass_;
-  if (keep) kept_vals_.clear();
-  size_t at = 0;  // record of the kept values, in file order
+  const size_t nslot = slot_code_.size();
+  // Sections k of the file that fall in this pass's band: skip + 1 to skip + nsec_pass_.
+  const int32_t band_lo = skip + 1;
+  const int32_t band_hi = skip + nsec_pass_;
   profiles_ = nprof;
-  for (int32_t i = 1; i <= nprof; ++i) {
-    bool ended = false;
-    for (int32_t k = 1; k <= nsec_; ++k, ++at) {
-      const int32_t j = k - skip;
-      if (replay) {
-        if (at >= kept_count_) {
+  // Without a trace every pass takes the same records: the first pass keeps their values, and
+  // a later pass copies its band of sections from them instead of reading the file through.
+  if (!trace && !first_pass_ && kept_) {
+    for (int32_t i = 1; i <= nprof; ++i) {
+      const size_t first = static_cast<size_t>(i - 1) * static_cast<size_t>(nsec_);
+      const size_t avail =
+          kept_count_ > first ? std::min<size_t>(static_cast<size_t>(nsec_), kept_count_ - first)
+                              : 0;
+      const int32_t hi = std::min<int32_t>(band_hi, static_cast<int32_t>(avail));
+      if (hi >= band_lo) {
+        const float* v = &kept_vals_[(first + static_cast<size_t>(band_lo - 1)) * nslot];
+        store_sections(s_, std::span<const float>(v, static_cast<size_t>(hi - band_lo + 1) * nslot),
+                       1, i);
+      }
+      // The file ended inside this profile: the profiles before it are complete.
+      if (avail < static_cast<size_t>(nsec_)) {
+        profiles_ = i - 1;
+        break;
+      }
+    }
+  } else {
+    const bool keep = !trace && first_pass_ && npass_ > 1;
+    if (keep) {
+      kept_vals_.clear();
+      kept_count_ = 0;
+      // Room for every record the header announces, within reason for a damaged header.
+      const size_t expect = static_cast<size_t>(nprof) * static_cast<size_t>(nsec_) * nslot;
+      kept_vals_.reserve(std::min<size_t>(expect, size_t{1} << 22));
+    }
+    std::vector<std::byte> rec;
+    for (int32_t i = 1; i <= nprof; ++i) {
+      bool ended = false;
+      for (int32_t k = 1; k <= nsec_; ++k) {
+        if (u_.read_unformatted(u95, rec) != kor::kIoOk) {
           ended = true;
           break;
         }
-        if (j < 1 || j > nsec_pass_) continue;
-        const float* v = &kept_vals_[at * static_cast<size_t>(kNvar)];
-        for (int32_t c = 1; c <= kNvar; ++c) RSPUT(s_, v[c - 1], c, j, i);
-        continue;
+        if (trace) {
+          kor::Items it;
+          for (size_t v = 0; v < static_cast<size_t>(kNvar); ++v) it.add(kor::get_float(rec, v));
+          u_.write(s_.unitbl.IPRT, "(1X,10F10.2)", it);
+          u_.write_record(s_.unitbl.IPRT, "");
+        }
+        const bool in_band = k >= band_lo && k <= band_hi;
+        if (!keep && !in_band) continue;
+        for (size_t c = 0; c < nslot; ++c)
+          rec_vals_[c] = kor::get_float(rec, static_cast<size_t>(slot_code_[c] - 1));
+        if (keep) {
+          kept_vals_.insert(kept_vals_.end(), rec_vals_.begin(), rec_vals_.end());
+          ++kept_count_;
+        }
+        if (in_band) store_sections(s_, rec_vals_, k - skip, i);
       }
-      if (u_.read_unformatted(u95, rec) != kor::kIoOk) {
-        ended = true;
+      if (ended) {
+        profiles_ = i - 1;
         break;
       }
       if (trace) {
-        kor::Items it;
-        for (size_t v = 0; v < static_cast<size_t>(kNvar); ++v) it.add(kor::get_float(rec, v));
-        u_.write(s_.unitbl.IPRT, "(1X,10F10.2)", it);
+        u_.write_record(s_.unitbl.IPRT, "");
         u_.write_record(s_.unitbl.IPRT, "");
       }
-      if (keep && npass_ > 1)
-        for (int32_t c = 1; c <= kNvar; ++c)
-          kept_vals_.push_back(kor::get_float(rec, static_cast<size_t>(c - 1)));
-      if (j < 1 || j > nsec_pass_) continue;
-      for (int32_t c = 1; c <= kNvar; ++c)
-        RSPUT(s_, kor::get_float(rec, static_cast<size_t>(c - 1)), c, j, i);
     }
-    if (ended) {
-      profiles_ = i - 1;
-      break;
-    }
-    if (trace) {
-      u_.write_record(s_.unitbl.IPRT, "");
-      u_.write_record(s_.unitbl.IPRT, "");
-    }
-  }
-  if (keep && npass_ > 1) {
-    kept_count_ = kept_vals_.size() / static_cast<size_t>(kNvar);
-    kept_ = true;
+    if (keep) kept_ = true;
   }
   // Differences between profiles replace what the file holds.
   if (profiles_ > 1) {
@@ -298,6 +325,12 @@ void Summary::print_table(const Table& t, int32_t index) {
     lines.lines = index == 1 ? 24 : 11;
     headings(t, unit);
   }
+  // The slot of each column's code and of the CASE value, found once for the table.
+  const RESARR& ra = s_.resarr;
+  auto slot_of = [&](int32_t code) { return code >= 1 && code <= kNvar ? ra.ISLOT[code] : 0; };
+  col_slot_.clear();
+  for (int32_t c : t.codes) col_slot_.push_back(slot_of(c));
+  const int32_t case_slot = slot_of(20);
   // Rows chosen by the J5 record.
   int32_t mode;
   const int32_t nj5 = s_.secid.NJ5 == -10 ? 0 : s_.secid.NJ5;
@@ -312,7 +345,7 @@ void Summary::print_table(const Table& t, int32_t index) {
     const float secno = RAGET(s_, 38, sec, 1);
     if (mode > 0) {
       bool hit = false;
-      for (int32_t k = 1; k <= mode && k <= 100; ++k)
+      for (int32_t k = 1; k <= mode && k <= 100 && !hit; ++k)
         if (NEAREQ(secno, s_.seclst.SLST[k], 0.00001f)) hit = true;
       if (!hit) continue;
     } else if (mode == -1) {
@@ -337,9 +370,12 @@ void Summary::print_table(const Table& t, int32_t index) {
     s_.secid.SECNO = secno;
     static const kor::Format& line = kor::format_of("(A2,F11.3,11F10.2,F9.2)");
     for (int32_t i = 1; i <= profiles_; ++i) {
+      // The row's elements: its section's group of slots, element 1 for a code without one.
+      const int64_t group = (static_cast<int64_t>(i - 1) * ra.NSMAX + (sec - 1)) * ra.NSLOT;
+      auto value = [&](int32_t slot) { return results_value(ra, slot > 0 ? group + slot : 1); };
       row_.clear();
-      row_.emplace_back(nearest(RAGET(s_, 20, sec, i)) != 0 ? " *" : "  ");
-      for (int32_t c : t.codes) row_.emplace_back(RAGET(s_, c, sec, i));
+      row_.emplace_back(nearest(value(case_slot)) != 0 ? " *" : "  ");
+      for (int32_t slot : col_slot_) row_.emplace_back(value(slot));
       if (lines.lines >= kTablePage) {
         lines.lines = 6;
         new_page(unit, 0, 100);
@@ -387,9 +423,7 @@ void Summary::error_summary(int32_t slot) {
         n /= 2;
         if (bit == 0) continue;
         const NoteKind& kind = kNotes[k];
-        const std::string fmt = std::string("(1X,'") + kind.word +
-                                " SECNO= ',F10.3,2X,'PROFILE= ',I2,2X,'" + kind.text + "')";
-        u_.write(unit, fmt, kor::Items{secno, i});
+        u_.writev(unit, note_fmt_[k], secno, i);
         count();
         if (kind.second != nullptr) {
           u_.write(unit, kind.second, kor::Items{});
@@ -438,7 +472,8 @@ void Summary::run() {
                kor::Items{});
       return;
     }
-    req_ = interpret_j3(s_);
+    // The J3 list does not change between passes.
+    if (pass == 1) req_ = interpret_j3(s_);
     ut.IFWYRP = req_.floodway;
     if (!req_.any_positive) return;
     if (s_.prtctl.ITRACE > 0) {
@@ -466,6 +501,10 @@ void Summary::run() {
       for (size_t k = 0; k < pre.size(); ++k)
         if (req_.predefined[k]) sel.insert(sel.end(), pre[k].codes.begin(), pre[k].codes.end());
       select_codes(s_, sel.data(), static_cast<int32_t>(sel.size()));
+      slot_code_.assign(static_cast<size_t>(std::max(ra.NSLOT, 0)), 0);
+      for (int32_t c = 1; c <= kNvar; ++c)
+        if (ra.ISLOT[c] > 0 && ra.ISLOT[c] <= ra.NSLOT) slot_code_[ra.ISLOT[c] - 1] = c;
+      rec_vals_.assign(slot_code_.size(), 0.0f);
       npass_ = ra.NSMAX > 0 ? (nsec_ + ra.NSMAX - 1) / ra.NSMAX : (nsec_ > 0 ? 1 : 0);
       if (npass_ <= 1)
         for (int k = 1; k <= 6; ++k) slots_[k].unit = lst;

@@ -1,7 +1,10 @@
 // Page control of the listing and the listing markers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -179,6 +182,42 @@ TEST_F(Listing, SectionMarkersAlwaysCarryTheirDigits) {
   const auto l = lines();
   ASSERT_EQ(l.size(), std::size(cases));
   for (size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l[i], cases[i].second);
+}
+
+// The marker's width counts the digits that "%.3f" prints; the width is worked out without
+// printing, so it is held against the printed text over whole ranges of section numbers and
+// around every rounding boundary (x.9995) up to the largest floats.
+TEST(SectionMarkerWidth, AgreesWithThePrintedDigits) {
+  auto printed = [](float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", std::fabs(static_cast<double>(v)));
+    const int n = static_cast<int>(std::strchr(buf, '.') - buf);
+    return n + (v < 0.0f ? 1 : 0) + 4;
+  };
+  auto check = [&](float v) {
+    ASSERT_EQ(secno_width(v), printed(v)) << v;
+    ASSERT_EQ(secno_width(-v), printed(-v)) << -v;
+  };
+  for (float v = 0.0f; v < 1100.0f; v = std::nextafter(v + 0.0037f, 2000.0f)) check(v);
+  // Every float within forty steps of each rounding boundary up to 10000.
+  for (int i = 0; i < 10000; ++i) {
+    float v = static_cast<float>(i + 0.9995);
+    for (int k = 0; k < 40; ++k) v = std::nextafter(v, 0.0f);
+    for (int k = 0; k < 80; ++k, v = std::nextafter(v, 1.0e6f)) check(v);
+  }
+  for (double w = 1.0; w < 3.0e38; w *= 1.7) {
+    const float base = static_cast<float>(w);
+    for (float d : {0.0f, 0.4f, 0.9994f, 0.9995f, 0.99951f, 0.9996f, 0.99999f}) {
+      float v = static_cast<float>(std::floor(static_cast<double>(base)) + d);
+      for (int k = 0; k < 40 && std::isfinite(v); ++k) {
+        check(v);
+        v = std::nextafter(v, 0.0f);
+      }
+    }
+  }
+  for (float v : {9.9995f, 99.9995f, 999.9995f, 9999.9995f, 99999.9995f, 999999.9995f, 1.0e15f,
+                  1.0e16f, 9.999999e14f, 3.4e38f, 1.0e-30f})
+    check(v);
 }
 
 }  // namespace

@@ -315,6 +315,32 @@ TEST(ResultsArray, SlotsAndElements) {
   EXPECT_EQ(s->resarr.RA[1], 7.25f);
 }
 
+// A band of sections stored in one piece lands where RSPUT puts each value, and the part of
+// the band beyond the store is dropped as RSPUT drops it.
+TEST(ResultsArray, SectionsStoredTogetherAsOneByOne) {
+  auto together = std::make_unique<KorwState>(), single = std::make_unique<KorwState>();
+  const int32_t codes[] = {43, 7, 38};  // slots 1, 2, 3: codes 43, 7, 38
+  for (KorwState* s : {together.get(), single.get()}) {
+    s->resarr.NPRA = 15;
+    select_codes(*s, codes, 3);
+  }
+  std::vector<float> band;
+  for (int sec = 137; sec <= 146; ++sec)  // runs past the end of the store (element 6310)
+    for (int32_t c : codes) {
+      const float v = static_cast<float>(sec * 100 + c);
+      band.push_back(v);
+      RSPUT(*single, v, c, sec, 15);
+    }
+  for (int sec = 3; sec <= 4; ++sec)
+    for (int32_t c : codes) RSPUT(*single, -1.0f * c, c, sec, 2);
+  store_sections(*together, band, 137, 15);
+  store_sections(*together, std::vector<float>{-43.0f, -7.0f, -38.0f, -43.0f, -7.0f, -38.0f}, 3,
+                 2);
+  EXPECT_EQ(together->resarr.RA, single->resarr.RA);
+  EXPECT_EQ(RAGET(*together, 7, 140, 15), 14007.0f);
+  EXPECT_EQ(RAGET(*together, 38, 4, 2), -38.0f);
+}
+
 TEST_F(Summary, RoutingRecordsSortMergeAndMessages) {
   // Three profiles of discharges 5000, 2000 and 2000 between sections 10 and 30.
   std::vector<std::vector<Sec>> profs;
