@@ -71,11 +71,33 @@ struct Deck {
 
 }  // namespace
 
-int32_t PLCOL(float v, float X, float Y) {
-  float c = (v - X) * 10.0f / Y + 1.5f;
-  if (!(c == c)) return 0;
-  c = std::clamp(c, -1.0e9f, 1.0e9f);
-  return static_cast<int32_t>(c);
+int32_t unit93(const KorwState& st) {
+  return st.cardim.IU93 > 0 ? st.cardim.IU93 : st.unitbl.IT93;
+}
+
+void put93(KorwState& st, std::span<const float> v) {
+  PLTSCL& p = st.pltscl;
+  kor::Item it[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  const size_t n = std::min(v.size(), std::size(it));
+  for (size_t k = 0; k < n; ++k) it[k] = kor::Item(v[k]);
+  const int32_t u = unit93(st);
+  kor::format_of("(10F12.2)").write(std::span<const kor::Item>(it, n), p.NEW93);
+  for (const std::string& r : p.NEW93) {
+    if (st.units.write_record(u, r) != kor::kIoOk) {
+      // What the unit holds is no longer known: PROF reads it back.
+      p.HAVE93 = false;
+      p.REC93.clear();
+      return;
+    }
+    if (p.HAVE93) p.REC93.push_back(r);
+  }
+}
+
+void rewind93(KorwState& st) {
+  PLTSCL& p = st.pltscl;
+  const int32_t u = unit93(st);
+  p.REC93.clear();
+  p.HAVE93 = st.units.rewind(u) == kor::kIoOk && st.units.is_open(u) && st.units.name_of(u).empty();
 }
 
 float PLSTEP(float V, int32_t& idx, float decade[3]) {
@@ -265,12 +287,9 @@ void PLOTXS(KorwState& st) {
 
   // The plot-point record, each value held to its field.
   {
-    const float v[9] = {x.TELMX, x.RBEL, x.XLBEL,        CRIWS,  x.ELMIN,
-                        WSEL,    EG,     st.secid.SECNO, r.CUMDS};
-    kor::Items it;
-    for (float a : v) it.add(std::clamp(a, -9999999.0f, 99999999.0f));
-    const int32_t u93 = st.cardim.IU93 > 0 ? st.cardim.IU93 : st.unitbl.IT93;
-    st.units.write(u93, "(10F12.2)", it);
+    float v[9] = {x.TELMX, x.RBEL, x.XLBEL, CRIWS, x.ELMIN, WSEL, EG, st.secid.SECNO, r.CUMDS};
+    for (float& a : v) a = std::clamp(a, -9999999.0f, 99999999.0f);
+    put93(st, v);
     ++p.NPLT;
   }
 
