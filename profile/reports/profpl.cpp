@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,14 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   // field; the NCOL marks (at most 111) go as one text under A, which writes them as the
   // one-character fields would.
   std::string line = grid;
+  // The two plot lines' formats, looked up once for the whole plot.
+  const kor::Format& line_fmt = kor::format_of("(10X,F7.0,2X,A)");  // (10X,F7.0,2X,111A1)
+  const kor::Format& record_fmt = kor::format_of("(F10.2,F7.0,2X,A)");  // (F10.2,F7.0,2X,111A1)
+  std::vector<std::string> recs;
+  auto put = [&](const kor::Format& f, std::span<const kor::Item> items) {
+    f.write(items, recs);
+    for (const std::string& r : recs) st.units.write_record(lst, r);
+  };
   auto marks = [&](const float* v, bool crit) {
     if (lines >= 54) heading();
     int32_t col[7];
@@ -146,11 +155,13 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
         for (size_t m = 0; m < 7; ++m) w[m] = prev[m] + dv[m] * f;
       }
       marks(w, bothcrit);
-      st.units.writev(lst, "(10X,F7.0,2X,A)", d, line);  // (10X,F7.0,2X,111A1)
+      const kor::Item it[] = {d, line};
+      put(line_fmt, it);
       ++n;
     }
     marks(v.data(), crit);
-    st.units.writev(lst, "(F10.2,F7.0,2X,A)", v[kSecno], dist(n), line);  // (F10.2,F7.0,2X,111A1)
+    const kor::Item it[] = {v[kSecno], dist(n), line};
+    put(record_fmt, it);
     prev = v;
     have = true;
   }
