@@ -217,10 +217,9 @@ void XSPLOT(KorwState& st, float X, float Y, float Z, float TEM, float WSEL, flo
       line[static_cast<size_t>(col('B', low, s, low < 9999.0f) - 1)] = 'B';
     return line;
   };
-  auto put = [&](std::string_view fmt, kor::Items lead, const std::string& line) {
-    for (size_t i = 0; i < line.size(); ++i) lead.add(std::string_view(line).substr(i, 1));
-    st.units.write(unit, fmt, lead);
-  };
+  // The lines are the records (F8.0,1X,121A1) and (I3,F5.0,1X,121A1), a character of the line
+  // a field; the line (at most 121 characters) goes as one text under A, which writes it as
+  // the one-character fields would.
 
   // Lines at stations TEM + k Z from the line number; the interpolated lines lead up to
   // each point, which takes the next line's station.
@@ -237,14 +236,14 @@ void XSPLOT(KorwState& st, float X, float Y, float Z, float TEM, float WSEL, flo
       const float s = lst(n);
       const float d = x.STA[p] - x.STA[a];
       const float g = d > 0.0f ? x.EL[a] + (x.EL[p] - x.EL[a]) * (s - x.STA[a]) / d : x.EL[p];
-      put("(F8.0,1X,121A1)", {s}, build(s, g, s));
+      st.units.writev(unit, "(F8.0,1X,A)", s, build(s, g, s));  // (F8.0,1X,121A1)
       ++n;
     }
     const float s = lst(n);
     std::string line = build(s, x.EL[p], x.STA[p]);
     if (std::fabs(x.STA[p] - x.STCHL) <= 0.00001f || std::fabs(x.STA[p] - x.STCHR) <= 0.00001f)
       line.replace(static_cast<size_t>(len - 4), 4, "BANK");
-    put("(I3,F5.0,1X,121A1)", {p, s}, line);
+    st.units.writev(unit, "(I3,F5.0,1X,A)", p, s, line);  // (I3,F5.0,1X,121A1)
   }
 
   st.units.writev(unit, "(/,1X,'NRD=',I8,' ELLC=',F12.2,' ELTRD=',F12.2,/)", br.NRD, br.ELLC,
