@@ -743,6 +743,11 @@ struct PLTSCL {
   float YWT = 0.0f;     // number of plot columns
   int32_t IFPLT = 0;    // first ground point plotted
   int32_t LPLT = 0;     // last ground point plotted
+  // The plot-point records written to TAPE93 since the profile plot last rewound its scratch
+  // unit: while HAVE93 is set they are what the unit holds, and PROF takes them from here.
+  std::vector<std::string> REC93;
+  std::vector<std::string> NEW93;  // the record being written to TAPE93
+  bool HAVE93 = false;
 };
 
 // Flow distribution.

@@ -71,11 +71,33 @@ struct Deck {
 
 }  // namespace
 
-int32_t PLCOL(float v, float X, float Y) {
-  float c = (v - X) * 10.0f / Y + 1.5f;
-  if (!(c == c)) return 0;
-  c = std::clamp(c, -1.0e9f, 1.0e9f);
-  return static_cast<int32_t>(c);
+int32_t unit93(const KorwState& st) {
+  return st.cardim.IU93 > 0 ? st.cardim.IU93 : st.unitbl.IT93;
+}
+
+void put93(KorwState& st, std::span<const float> v) {
+  PLTSCL& p = st.pltscl;
+  kor::Item it[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  const size_t n = std::min(v.size(), std::size(it));
+  for (size_t k = 0; k < n; ++k) it[k] = kor::Item(v[k]);
+  const int32_t u = unit93(st);
+  kor::format_of("(10F12.2)").write(std::span<const kor::Item>(it, n), p.NEW93);
+  for (const std::string& r : p.NEW93) {
+    if (st.units.write_record(u, r) != kor::kIoOk) {
+      // What the unit holds is no longer known: PROF reads it back.
+      p.HAVE93 = false;
+      p.REC93.clear();
+      return;
+    }
+    if (p.HAVE93) p.REC93.push_back(r);
+  }
+}
+
+void rewind93(KorwState& st) {
+  PLTSCL& p = st.pltscl;
+  const int32_t u = unit93(st);
+  p.REC93.clear();
+  p.HAVE93 = st.units.rewind(u) == kor::kIoOk && st.units.is_open(u) && st.units.name_of(u).empty();
 }
 
 float PLSTEP(float V, int32_t& idx, float decade[3]) {
@@ -195,10 +217,9 @@ void XSPLOT(KorwState& st, float X, float Y, float Z, float TEM, float WSEL, flo
       line[static_cast<size_t>(col('B', low, s, low < 9999.0f) - 1)] = 'B';
     return line;
   };
-  auto put = [&](std::string_view fmt, kor::Items lead, const std::string& line) {
-    for (size_t i = 0; i < line.size(); ++i) lead.add(std::string_view(line).substr(i, 1));
-    st.units.write(unit, fmt, lead);
-  };
+  // The lines are the records (F8.0,1X,121A1) and (I3,F5.0,1X,121A1), a character of the line
+  // a field; the line (at most 121 characters) goes as one text under A, which writes it as
+  // the one-character fields would.
 
   // Lines at stations TEM + k Z from the line number; the interpolated lines lead up to
   // each point, which takes the next line's station.
@@ -215,14 +236,14 @@ void XSPLOT(KorwState& st, float X, float Y, float Z, float TEM, float WSEL, flo
       const float s = lst(n);
       const float d = x.STA[p] - x.STA[a];
       const float g = d > 0.0f ? x.EL[a] + (x.EL[p] - x.EL[a]) * (s - x.STA[a]) / d : x.EL[p];
-      put("(F8.0,1X,121A1)", {s}, build(s, g, s));
+      st.units.writev(unit, "(F8.0,1X,A)", s, build(s, g, s));  // (F8.0,1X,121A1)
       ++n;
     }
     const float s = lst(n);
     std::string line = build(s, x.EL[p], x.STA[p]);
     if (std::fabs(x.STA[p] - x.STCHL) <= 0.00001f || std::fabs(x.STA[p] - x.STCHR) <= 0.00001f)
       line.replace(static_cast<size_t>(len - 4), 4, "BANK");
-    put("(I3,F5.0,1X,121A1)", {p, s}, line);
+    st.units.writev(unit, "(I3,F5.0,1X,A)", p, s, line);  // (I3,F5.0,1X,121A1)
   }
 
   st.units.writev(unit, "(/,1X,'NRD=',I8,' ELLC=',F12.2,' ELTRD=',F12.2,/)", br.NRD, br.ELLC,
@@ -265,12 +286,9 @@ void PLOTXS(KorwState& st) {
 
   // The plot-point record, each value held to its field.
   {
-    const float v[9] = {x.TELMX, x.RBEL, x.XLBEL,        CRIWS,  x.ELMIN,
-                        WSEL,    EG,     st.secid.SECNO, r.CUMDS};
-    kor::Items it;
-    for (float a : v) it.add(std::clamp(a, -9999999.0f, 99999999.0f));
-    const int32_t u93 = st.cardim.IU93 > 0 ? st.cardim.IU93 : st.unitbl.IT93;
-    st.units.write(u93, "(10F12.2)", it);
+    float v[9] = {x.TELMX, x.RBEL, x.XLBEL, CRIWS, x.ELMIN, WSEL, EG, st.secid.SECNO, r.CUMDS};
+    for (float& a : v) a = std::clamp(a, -9999999.0f, 99999999.0f);
+    put93(st, v);
     ++p.NPLT;
   }
 

@@ -3,7 +3,9 @@
 // TAPE93 and, when the section's plot option asks for it, draws the section on TAPE92.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 namespace korw {
 struct KorwState;
@@ -22,8 +24,23 @@ void PLSCAL(float XMIN, float ELMIN, float XMAX, float YMAX, float XWT, float YW
             float& Y, float& Z, float& TEM);
 
 // Column of elevation v on a plot whose column 1 is X and whose 10 columns are Y, not held
-// to the grid (0 for a value that is not a number).
-int32_t PLCOL(float v, float X, float Y);
+// to the grid (0 for a value that is not a number). Inline: a profile plot asks for seven
+// columns a line over many thousand lines.
+inline int32_t PLCOL(float v, float X, float Y) {
+  float c = (v - X) * 10.0f / Y + 1.5f;
+  if (!(c == c)) return 0;
+  c = std::clamp(c, -1.0e9f, 1.0e9f);
+  return static_cast<int32_t>(c);
+}
+
+// The unit of the plot-point records (TAPE93).
+int32_t unit93(const KorwState& st);
+// Writes a plot-point record of the values (at most ten) as (10F12.2) to TAPE93, and keeps it
+// beside the unit while the kept records are what the unit holds.
+void put93(KorwState& st, std::span<const float> v);
+// Rewinds TAPE93. On the run's own scratch unit, which nothing else writes, the records
+// written from here on are kept beside it.
+void rewind93(KorwState& st);
 
 // Draws the plotted ground points IFPLT..LPLT of the section (PLTSCL) to `unit`.
 void XSPLOT(KorwState& st, float X, float Y, float Z, float TEM, float WSEL, float SECNO,

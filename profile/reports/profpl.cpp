@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
-#include <initializer_list>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,52 +39,65 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   const int32_t lst = st.unitbl.IPRT;
   PAGEHD(st, st.prtctl.IPGSUP, kPageNext, 0, 0, st.prtctl.LPRNT, lst);
   st.units.rewind(unit);
+  // The records since the unit's last rewind, when they are kept beside it.
+  const bool kept93_unit = unit == unit93(st);
+  const bool kept = kept93_unit && st.pltscl.HAVE93;
+  const std::vector<std::string>& kept93 = st.pltscl.REC93;
   const int ncol = std::clamp(static_cast<int>(width) - 19, 1, 111);
   std::string ttl(title);
   ttl.resize(24, ' ');
   int lines = 0;
+  // The heading, on every new plot page: its records are made again only when the scale
+  // changes.
+  std::vector<std::string> head;
+  uint32_t headx = 0, heady = 0;
   auto heading = [&] {
-    st.units.write_record(lst, "1");
-    st.units.writev(lst, "(' PROFILE FOR STREAM',2X,A24,/,/)", ttl);
-    st.units.writev(lst,
-                    "(/,' PLOTTED POINTS (BY PRIORITY) E-ENERGY,','W-WATER SURFACE,','I-INVERT,',"
-                    "'C-CRITICAL W.S.,','L-LEFT BANK,','R-RIGHT BANK,','M-LOWER END STA',/,/)");
-    kor::Items it;
-    for (int k = 0; k <= 10; ++k) it.add(X + static_cast<float>(k) * Y);
-    st.units.write(lst, "(/,' ELEVATION',F7.0,10F10.0,/)", it);
-    st.units.writev(lst, "(5X,'SECNO',3X,'CUMDIS',/)");
+    if (head.empty() || std::bit_cast<uint32_t>(X) != headx ||
+        std::bit_cast<uint32_t>(Y) != heady) {
+      auto add = [&](const std::vector<std::string>& recs) {
+        head.insert(head.end(), recs.begin(), recs.end());
+      };
+      head.assign(1, "1");
+      add(kor::fwritev("(' PROFILE FOR STREAM',2X,A24,/,/)", ttl));
+      add(kor::fwritev(
+          "(/,' PLOTTED POINTS (BY PRIORITY) E-ENERGY,','W-WATER SURFACE,','I-INVERT,',"
+          "'C-CRITICAL W.S.,','L-LEFT BANK,','R-RIGHT BANK,','M-LOWER END STA',/,/)"));
+      kor::Items it;
+      for (int k = 0; k <= 10; ++k) it.add(X + static_cast<float>(k) * Y);
+      add(kor::fwrite("(/,' ELEVATION',F7.0,10F10.0,/)", it));
+      add(kor::fwritev("(5X,'SECNO',3X,'CUMDIS',/)"));
+      headx = std::bit_cast<uint32_t>(X);
+      heady = std::bit_cast<uint32_t>(Y);
+    }
+    for (const std::string& r : head) st.units.write_record(lst, r);
     lines = 13;
   };
   std::string grid(static_cast<size_t>(ncol), ' ');
   for (int c = 1; c <= ncol; c += 10) grid[static_cast<size_t>(c - 1)] = '.';
   static constexpr char kMark[7] = {'M', 'R', 'L', 'C', 'I', 'W', 'E'};
-  // A line of the plot: the seven values marked in order, a later mark over an earlier one.
-  // The line is kept between lines: a plot runs to many thousand lines. Its marks are the
-  // format's 111A1 part, one character an item, and come after the numbers it writes first:
-  // the numbers go through the format with no mark items (the record ends there), the marks
-  // are then put after the two blanks as the A1 fields would put them.
-  std::string line, rec;
-  std::vector<std::string> head;
-  auto draw = [&](const Rec& v, bool crit, std::string_view fmt,
-                  std::initializer_list<float> lead) {
+  // The marks of a line: the seven values marked in order, a later mark over an earlier one,
+  // on a copy of the grid kept for the whole plot (a plot runs to many thousand lines).
+  // The plot lines are the records (10X,F7.0,2X,111A1) and (F10.2,F7.0,2X,111A1), a mark a
+  // field; the NCOL marks (at most 111) go as one text under A, which writes them as the
+  // one-character fields would.
+  std::string line = grid;
+  // The two plot lines' formats, looked up once for the whole plot.
+  const kor::Format& line_fmt = kor::format_of("(10X,F7.0,2X,A)");  // (10X,F7.0,2X,111A1)
+  const kor::Format& record_fmt = kor::format_of("(F10.2,F7.0,2X,A)");  // (F10.2,F7.0,2X,111A1)
+  std::vector<std::string> recs;
+  auto put = [&](const kor::Format& f, std::span<const kor::Item> items) {
+    f.write(items, recs);
+    for (const std::string& r : recs) st.units.write_record(lst, r);
+  };
+  auto marks = [&](const float* v, bool crit) {
     if (lines >= 54) heading();
-    line = grid;
-    for (int m = 0; m < 7; ++m) {
-      if (m == kCrit && !crit) continue;
-      const int c = std::clamp(PLCOL(v[static_cast<size_t>(m)], X, Y), 1, ncol);
-      line[static_cast<size_t>(c - 1)] = kMark[m];
-    }
-    kor::Item items[2] = {0.0f, 0.0f};
-    size_t n = 0;
-    for (float a : lead) items[n++] = kor::Item(a);
-    kor::format_of(fmt).write(std::span<const kor::Item>(items, n), head);
-    rec.assign(head.empty() ? std::string_view() : std::string_view(head.front()));
-    rec.append(2, ' ');
-    rec.append(line);
-    st.units.write_record(lst, rec);
+    int32_t col[7];
+    for (int m = 0; m < 7; ++m) col[m] = std::clamp(PLCOL(v[m], X, Y), 1, ncol);
+    std::copy(grid.begin(), grid.end(), line.begin());
+    for (int m = 0; m < 7; ++m)
+      if (m != kCrit || crit) line[static_cast<size_t>(col[m] - 1)] = kMark[m];
     ++lines;
   };
-
   heading();
   Rec prev{};
   bool have = false;
@@ -91,9 +105,12 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   auto dist = [&](int64_t k) { return static_cast<float>(k - 1) * Z; };
   for (int32_t r = 0; r < st.pltscl.NPLT; ++r) {
     Rec v{};
-    kor::Targets t;
-    for (float& a : v) t.add(kor::Target(a));
-    if (st.units.read(unit, "(10F12.2)", t.view()) != kor::kIoOk) EOFERR(st, "PROF  ");
+    const kor::Target t[10] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
+    const int rc = kept ? (static_cast<size_t>(r) < kept93.size()
+                               ? kor::fread("(10F12.2)", kept93[static_cast<size_t>(r)], t)
+                               : kor::kIoEnd)
+                        : st.units.read(unit, "(10F12.2)", t);
+    if (rc != kor::kIoOk) EOFERR(st, "PROF  ");
     if (std::all_of(v.begin(), v.end(), [](float a) { return a == 0.0f; })) break;
     bool rescale = false;
     if (!have && v[kWsel] - v[kElmin] > 10.0f * Y) {
@@ -122,37 +139,48 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
     if ((d1 - dist(n)) / Z > static_cast<float>(kMaxGap))
       n += static_cast<int64_t>(std::min(std::floor((d1 - dist(n)) / Z), 1.0e15f)) - kMaxGap;
     const bool bothcrit = crit && (!have || !nocrit(prev[kCrit]));
+    // The lines between the two records: the values interpolated in distance, the record's
+    // values where the records stand at one distance.
+    const bool between = have && d1 - d0 > 0.0f;
+    const float span = d1 - d0;
+    float dv[7], w[7];
+    for (size_t m = 0; m < 7; ++m) {
+      dv[m] = v[m] - prev[m];
+      w[m] = v[m];
+    }
     while (dist(n) < d1) {
       const float d = dist(n);
-      Rec w = v;
-      if (have && d1 - d0 > 0.0f) {
-        const float f = (d - d0) / (d1 - d0);
-        for (size_t m = 0; m < 7; ++m) w[m] = prev[m] + (v[m] - prev[m]) * f;
+      if (between) {
+        const float f = (d - d0) / span;
+        for (size_t m = 0; m < 7; ++m) w[m] = prev[m] + dv[m] * f;
       }
-      draw(w, bothcrit, "(10X,F7.0,2X,111A1)", {d});
+      marks(w, bothcrit);
+      const kor::Item it[] = {d, line};
+      put(line_fmt, it);
       ++n;
     }
-    draw(v, crit, "(F10.2,F7.0,2X,111A1)", {v[kSecno], dist(n)});
+    marks(v.data(), crit);
+    const kor::Item it[] = {v[kSecno], dist(n), line};
+    put(record_fmt, it);
     prev = v;
     have = true;
   }
-  st.units.rewind(unit);
+  if (kept93_unit)
+    rewind93(st);
+  else
+    st.units.rewind(unit);
 }
 
 void PROFPL(KorwState& st) {
   PLTSCL& p = st.pltscl;
-  const int32_t u93 = st.cardim.IU93 > 0 ? st.cardim.IU93 : st.unitbl.IT93;
   const float width = st.rundat.PPCON;
   const float XWT = 10.0f * static_cast<float>(p.NPLT);
   if (p.PRFVS < 0.0f || p.NPLT < 5) {
-    st.units.rewind(u93);
+    rewind93(st);
     return;
   }
-  {
-    kor::Items it;
-    for (int k = 0; k < 10; ++k) it.add(0.0f);
-    st.units.write(u93, "(10F12.2)", it);
-  }
+  const float end[10] = {};
+  put93(st, end);
   const float YWT = width - 19.0f;
   const int32_t IDIR = st.ctlflg.IDIR;
   if (IDIR == 0)
@@ -189,7 +217,7 @@ void PROFPL(KorwState& st) {
     X = M * Y;
     trace(1002);
   }
-  PROF(st, X, Y, Z, st.recid.RUNTTL, IDIR, width, u93);
+  PROF(st, X, Y, Z, st.recid.RUNTTL, IDIR, width, unit93(st));
   trace(1003);
 }
 

@@ -276,6 +276,11 @@ struct Sec {
 class ProfilePlot : public Plot {
  public:
   void run(const std::vector<Sec>& secs) {
+    points(secs);
+    PROFPL(*ps);
+  }
+  // The sections' plot-point records, without the plot.
+  void points(const std::vector<Sec>& secs) {
     KorwState& s = *ps;
     int k = 0;
     for (const Sec& a : secs) {
@@ -291,7 +296,6 @@ class ProfilePlot : public Plot {
       s.reachl.XLCH = a.xlch;
       PLOTXS(s);
     }
-    PROFPL(s);
   }
   // Every value rises 2 feet a 100-foot reach (3 over the last, 150 feet): one column a line.
   std::vector<Sec> five() {
@@ -448,6 +452,65 @@ TEST_F(ProfilePlot, NoPlotCases) {
     ASSERT_EQ(s.units.read(s.unitbl.IT93, "(F12.2)", t.view()), 0);
     EXPECT_FLOAT_EQ(v, 100.0f);
   }
+}
+
+// After the first plot the records of the scratch unit are kept beside it: the next profile
+// is plotted from them as from the unit, which still holds them.
+TEST_F(ProfilePlot, KeptRecordsPlotAsTheUnit) {
+  KorwState& s = *ps;
+  EXPECT_FALSE(s.pltscl.HAVE93);
+  std::vector<Sec> secs = five();
+  secs[2].w = 112;  // a rescaled plot
+  secs[2].e = 112.08f;
+  run(secs);
+  const std::vector<std::string> from_unit = lines(s.unitbl.IPRT);
+  ASSERT_GT(from_unit.size(), 60u);
+  ASSERT_TRUE(s.pltscl.HAVE93);
+  EXPECT_TRUE(s.pltscl.REC93.empty());
+
+  s.units.rewind(s.unitbl.IPRT);
+  s.units.endfile(s.unitbl.IPRT);
+  points(secs);
+  ASSERT_EQ(s.pltscl.REC93.size(), 5u);
+  EXPECT_EQ(s.pltscl.REC93[2].substr(60, 12), "      112.00");
+  PROFPL(s);
+  EXPECT_EQ(lines(s.unitbl.IPRT), from_unit);
+  const std::vector<std::string> on_unit = lines(s.unitbl.IT93);
+  ASSERT_EQ(on_unit.size(), 6u) << "five records and the end record";
+  EXPECT_EQ(on_unit[2].substr(60, 12), "      112.00");
+
+  // A named file may be written by another program meanwhile: it is always read back.
+  s.units.use_memory_files(true);
+  kor::OpenSpec named;
+  named.name = "PLOT93";
+  ASSERT_EQ(s.units.open(s.unitbl.IT93, named), 0);
+  rewind93(s);
+  EXPECT_FALSE(s.pltscl.HAVE93);
+}
+
+// A record the (10F12.2) fields cannot read ends the run as a missing one does, whether it is
+// read from the unit or taken from the records kept beside it; so does a count beyond them.
+TEST_F(ProfilePlot, KeptRecordsEndTheRunAsTheUnit) {
+  for (int kept = 0; kept < 2; ++kept) {
+    SCOPED_TRACE(kept);
+    fresh();
+    KorwState& s = *ps;
+    if (kept) rewind93(s);
+    ASSERT_EQ(s.pltscl.HAVE93, kept == 1);
+    std::vector<Sec> secs = five();
+    secs[2].w = NAN;
+    EXPECT_THROW(run(secs), kor::ProgramStop);
+    const std::vector<std::string> got = lines(s.unitbl.IPRT);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "    UNEXPECTED END OF FILE IN SUBROUTINE  PROF");
+  }
+  fresh();
+  KorwState& s = *ps;
+  rewind93(s);
+  points(five());
+  s.pltscl.NPLT = 7;
+  EXPECT_THROW(PROF(s, 90, 2, 10, "TEST STREAM", 0, 120, s.unitbl.IT93), kor::ProgramStop);
+  EXPECT_EQ(lines(s.unitbl.IPRT).back(), "    UNEXPECTED END OF FILE IN SUBROUTINE  PROF");
 }
 
 // A missing plot-point record ends the run with the end-of-file message naming PROF.
