@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/attach.h"
@@ -178,8 +179,15 @@ struct CARDIM {
   std::vector<std::string> TXT91;
   std::vector<std::array<float, 10>> VAL91;
   // The card images of the data set as written on TAPE91 since its rewind: while HAVE91 is
-  // set they are what the unit holds, and the later profiles take them from here.
-  std::vector<std::string> IMG91;
+  // set they are what the unit holds, and the later profiles take them from here. The section
+  // readers take each image in place, with its fields decoded the first time it is read.
+  struct Img91 {
+    std::string text;            // the 80-column image
+    std::array<float, 10> F{};   // its ten fields, once decoded
+    bool decoded = false;        // F holds the fields of text
+    Img91(std::string t) : text(std::move(t)) {}  // NOLINT: an image converts implicitly
+  };
+  std::vector<Img91> IMG91;
   bool HAVE91 = false;
 };
 

@@ -33,11 +33,6 @@ namespace {
 constexpr std::string_view kAccepted = "ICNCNHKHNVQTETSBX1SCRCCIX2X3X4X5BTGREJ";
 constexpr std::string_view kPostX1 = "X2X3CIBTX4X5RC";
 
-bool inlist(std::string_view list, std::string_view id) {
-  for (size_t i = 0; i + 1 < list.size(); i += 2)
-    if (list.substr(i, 2) == id) return true;
-  return false;
-}
 
 void go(KorwState& st, int32_t s, int32_t l) {
   st.jobctl.IGTOS = s;
@@ -449,24 +444,27 @@ bool repeat(KorwState& st) {
   return true;
 }
 
-void dispatch(KorwState& st, const std::string& id) {
-  if (id == "IC") ICCARD(st);
-  else if (id == "NC") NCCARD(st);
-  else if (id == "NH") NHCARD(st);
-  else if (id == "KH") KHCARD(st);
-  else if (id == "NV") NVCARD(st);
-  else if (id == "QT") QTCARD(st);
-  else if (id == "ET") ETSET(st);
-  else if (id == "SB") SBCARD(st);
-  else if (id == "X1") X1CARD(st);
-  else if (id == "SC") SCULV(st);
-  else if (id == "RC") RCCARD(st);
-  else if (id == "CI") CICARD(st);
-  else if (id == "X2") X2CARD(st);
-  else if (id == "X3") X3CARD(st);
-  else if (id == "X4") X4CARD(st);
-  else if (id == "X5") X5CARD(st);
-  else if (id == "BT") BTCARD(st);
+void dispatch(KorwState& st, uint16_t id) {
+  switch (id) {
+    case idcode("IC"): return ICCARD(st);
+    case idcode("NC"): return NCCARD(st);
+    case idcode("NH"): return NHCARD(st);
+    case idcode("KH"): return KHCARD(st);
+    case idcode("NV"): return NVCARD(st);
+    case idcode("QT"): return QTCARD(st);
+    case idcode("ET"): return ETSET(st);
+    case idcode("SB"): return SBCARD(st);
+    case idcode("X1"): return X1CARD(st);
+    case idcode("SC"): return SCULV(st);
+    case idcode("RC"): return RCCARD(st);
+    case idcode("CI"): return CICARD(st);
+    case idcode("X2"): return X2CARD(st);
+    case idcode("X3"): return X3CARD(st);
+    case idcode("X4"): return X4CARD(st);
+    case idcode("X5"): return X5CARD(st);
+    case idcode("BT"): return BTCARD(st);
+    default: return;
+  }
 }
 
 // Reads the section's records until the section is complete.
@@ -479,20 +477,20 @@ void rdsect(KorwState& st) {
   // record outside X2..X5, CI, BT, RC end the section. A record taken from the held slot is
   // the first of a new section and never starts another repeat.
   bool repopen = false;
+  Card91 card;
   for (;;) {
     if (c.IHELD == 0) {
-      CardImage card;
-      if (RDCARD(st, u91(st), card) != 0) return go(st, 1, 6);
+      if (RD91(st, card) != 0) return go(st, 1, 6);
       CardFields G;
-      std::string id;
-      CARDRD(st, card, id, G);
-      st.recid.ID = id;
+      FLD91(st, card, G);
+      st.recid.ID.assign(card.text.substr(0, 2));
       for (int k = 1; k <= 10; ++k) F[k] = G[k - 1];
     }
     c.IHELD = 0;
-    const std::string id = st.recid.ID;
+    const uint16_t id = idcode(st.recid.ID);
     if (tracing(st)) trcrec(st);
-    bool out = !inlist(kAccepted, id) || (id == "GR" && c.IGRWT == 0);
+    bool out = st.recid.ID.size() != 2 || !idin(kAccepted, id) ||
+               (id == idcode("GR") && c.IGRWT == 0);
     if (out) {
       if (st.prtctl.LPRNT >= -1) {
         pgctl(st, 3, 2, 5);
@@ -501,7 +499,7 @@ void rdsect(KorwState& st) {
       }
       continue;
     }
-    if (repopen && !inlist(kPostX1, id) && x.NEWGEO == 0) {
+    if (repopen && !idin(kPostX1, id) && x.NEWGEO == 0) {
       c.IHELD = 10;
       return assemble(st, false);
     }
@@ -509,10 +507,10 @@ void rdsect(KorwState& st) {
     if (st.jobctl.NEGIBW) {
       float v[10];
       for (int k = 0; k < 10; ++k) v[k] = F[k + 1];
-      SAVREC(st, id, v);
+      SAVREC(st, st.recid.ID, v);
     }
-    if (id == "GR") return assemble(st, true);
-    if (id == "EJ") {
+    if (id == idcode("GR")) return assemble(st, true);
+    if (id == idcode("EJ")) {
       if (cardout(st)) PRCDEJ(st);
       return go(st, 1, 2);
     }
