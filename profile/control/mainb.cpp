@@ -71,6 +71,12 @@ void store_copy(KorwState& st) {
   x.NRBELO = x.NRBEL;
 }
 
+// The lowest of `from` and the elevations of points i..j.
+float lowest(const XSECT& x, int i, int j, float from) {
+  for (; i <= j; ++i) from = std::min(from, x.EL[i]);
+  return from;
+}
+
 void banks(KorwState& st) {
   auto& x = st.xsect;
   FNDSEG(st.secid.NUMST - 1, x.STA.data(), x.EL.data(), x.STCHL, x.STCHR, x.NLCH, x.NRBEL);
@@ -209,7 +215,7 @@ void asm15(KorwState& st, bool addpts) {
   }
   n = kept;
   if (tracing(st)) trcpts(st, "MAINB", 2810, "SECTION AFTER REMOVING DUPLICATE POINTS");
-  for (int i = 2; i <= std::min(n, kMaxPts); ++i) x.ELMIN = std::min(x.ELMIN, x.EL[i]);
+  x.ELMIN = lowest(x, 2, std::min(n, kMaxPts), x.ELMIN);
   if (n > kMaxPts) {
     PTSOVF(st, n);
     return go(st, 1, 1);
@@ -258,7 +264,8 @@ void asm8(KorwState& st) {
   if (st.ctlflg.IEND == 1) return go(st, 1, 1);
   banks(st);
   if (x.NEWGEO != 0) {
-    for (int i = 1; i <= n; ++i) x.EL[i] += sa.PXSECE;
+    const float dz = sa.PXSECE;
+    for (int i = 1; i <= n; ++i) x.EL[i] += dz;
     if (!NEAREQ(sa.PXSECR, 1.0f, 1.0e-5f)) {
       float s2 = x.STA[2];
       for (int i = 3; i <= n; ++i) x.STA[i] = (x.STA[i] - s2) * sa.PXSECR + s2;
@@ -276,8 +283,7 @@ void asm8(KorwState& st) {
     float v[2] = {sa.PXSECE, sa.PXSECR};
     trcval(st, "MAINB", 2090, "PXSECE,PXSECR", v, false);
   }
-  x.ELMIN = x.EL[1];
-  for (int i = 1; i <= n; ++i) x.ELMIN = std::min(x.ELMIN, x.EL[i]);
+  x.ELMIN = lowest(x, 1, n, x.EL[1]);
   x.RBEL = x.EL[x.NRBEL];
   x.XLBEL = x.EL[x.NLCH];
   if (st.citab.ICHIMP != 0) {
