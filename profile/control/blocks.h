@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/attach.h"
@@ -178,8 +179,30 @@ struct CARDIM {
   std::vector<std::string> TXT91;
   std::vector<std::array<float, 10>> VAL91;
   // The card images of the data set as written on TAPE91 since its rewind: while HAVE91 is
-  // set they are what the unit holds, and the later profiles take them from here.
-  std::vector<std::string> IMG91;
+  // set they are what the unit holds, and the later profiles take them from here. The section
+  // readers take each image in place, with its fields decoded the first time it is read.
+  // A section's ground points as the assembly made them from its GR records (the record
+  // set starting at a kept image) and its X1 values, for the later profiles: the values read,
+  // then what the assembly left. Only a plain assembly (no message, trace or X4) is kept.
+  struct SecGeo {
+    std::array<float, 10> F{};  // the GR record's fields
+    float STCHL = 0.0f, STCHR = 0.0f, PXSECE = 0.0f, PXSECR = 0.0f;  // bank stations, X1
+    int32_t NUMST = 0;          // X1 ground-point count
+    int32_t IREC91 = 0;         // next TAPE91 image when the assembly began
+    int32_t nrec = 0;           // continuation records read
+    std::vector<float> STA, EL; // points 1.. as written (index 0 is point 1)
+    int32_t n = 0, NLCH = 0, NRBEL = 0;  // point count and bank points left
+    float STCHLo = 0.0f, STCHRo = 0.0f, TELMXO = 0.0f, ELMAXO = 0.0f, ELMIN = 0.0f;
+    float RBEL = 0.0f, XLBEL = 0.0f;
+  };
+  struct Img91 {
+    std::string text;            // the 80-column image
+    std::array<float, 10> F{};   // its ten fields, once decoded
+    bool decoded = false;        // F holds the fields of text
+    std::shared_ptr<const SecGeo> geo;  // the section assembled from it, when it is a GR
+    Img91(std::string t) : text(std::move(t)) {}  // NOLINT: an image converts implicitly
+  };
+  std::vector<Img91> IMG91;
   bool HAVE91 = false;
 };
 

@@ -43,16 +43,20 @@ std::string card_text(std::string_view card, int k) {
   return t;
 }
 
-CardTexts::CardTexts(std::string_view card) {
-  const std::string c = card80(card);
-  t[0] = c.substr(0, 2);
-  for (int k = 1; k <= 10; ++k) t[k] = card_text(c, k);
-}
-
-kor::Items CardTexts::items(int from, int to) const {
-  kor::Items it;
-  for (int k = from; k <= to && k <= 10; ++k) it.add(kor::Item(std::string_view(t[k])));
-  return it;
+int write_card(kor::Units& units, int unit, std::string_view fmt, std::string_view card,
+               int from, int to) {
+  // The parts are views of an 80-column copy on the stack: nothing is allocated.
+  char col[80];
+  const size_t n = std::min<size_t>(80, card.size());
+  std::copy_n(card.data(), n, col);
+  std::fill(col + n, col + 80, ' ');
+  const std::string_view c(col, 80);
+  const kor::Item part[11] = {c.substr(0, 2),  c.substr(2, 6),  c.substr(8, 8),  c.substr(16, 8),
+                              c.substr(24, 8), c.substr(32, 8), c.substr(40, 8), c.substr(48, 8),
+                              c.substr(56, 8), c.substr(64, 8), c.substr(72, 8)};
+  from = std::clamp(from, 0, 11);
+  to = std::clamp(to, from - 1, 10);
+  return units.write(unit, fmt, std::span<const kor::Item>(part + from, to - from + 1));
 }
 
 bool card_blank(std::string_view card, int k) {
@@ -76,10 +80,40 @@ float CARDF(KorwState& st, std::string_view card, int k, int32_t recno) {
   return rc == 0 ? v : 0.0f;
 }
 
-void CARDCN(KorwState& st, const CardImage& c, CardFields& F) {
-  // The ten fields in one pass over the card; a field that is not a number is named by
-  // the columns the read stopped at.
+namespace {
+
+// The ten fields in one pass over the card; a field that is not a number is named by the
+// columns the read stopped at. Returns the read's status (0 when every field was read).
+int decode(KorwState& st, std::string_view text, int32_t recno, CardFields& F) {
   static const kor::Format& fields = kor::format_of("(2X,F6.0,9F8.0)");
+  const kor::Target tg[10] = {F[0], F[1], F[2], F[3], F[4], F[5], F[6], F[7], F[8], F[9]};
+  kor::ReadError err;
+  const int rc = fields.read(text, tg, &err);
+  if (rc > 0) {
+    const int k = err.first_col <= 8 ? 1 : (err.first_col + 7) / 8;
+    CARDER(st, text, k, recno);
+  }
+  return rc;
+}
+
+// The next TAPE91 image is counted: its place on the unit and its deck record number.
+void count91(KorwState& st, int32_t& pos91, int32_t& recno) {
+  auto& cd = st.cardim;
+  const int32_t i = cd.IREC91++;
+  pos91 = i;
+  recno = i >= 0 && i < static_cast<int32_t>(cd.NREC91.size()) ? cd.NREC91[i] : 0;
+}
+
+// The kept image of the next TAPE91 record, null past the last one.
+const CARDIM::Img91* next_kept(const KorwState& st) {
+  const auto& cd = st.cardim;
+  const size_t at = static_cast<size_t>(std::max(cd.IREC91, 0));
+  return at < cd.IMG91.size() ? &cd.IMG91[at] : nullptr;
+}
+
+}  // namespace
+
+void CARDCN(KorwState& st, const CardImage& c, CardFields& F) {
   auto& cd = st.cardim;
   const size_t at = static_cast<size_t>(c.pos91);
   const bool kept = c.pos91 >= 0 && at < cd.TXT91.size();
@@ -87,13 +121,7 @@ void CARDCN(KorwState& st, const CardImage& c, CardFields& F) {
     F = cd.VAL91[at];
     return;
   }
-  const kor::Target tg[10] = {F[0], F[1], F[2], F[3], F[4], F[5], F[6], F[7], F[8], F[9]};
-  kor::ReadError err;
-  const int rc = fields.read(std::string_view(c.text), tg, &err);
-  if (rc > 0) {
-    const int k = err.first_col <= 8 ? 1 : (err.first_col + 7) / 8;
-    CARDER(st, c.text, k, c.recno);
-  }
+  const int rc = decode(st, c.text, c.recno, F);
   if (rc != 0 || c.pos91 < 0) return;
   if (!kept) {
     cd.TXT91.resize(at + 1);
@@ -112,26 +140,62 @@ void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F) {
 int RDCARD(KorwState& st, int unit, CardImage& c) {
   thread_local std::string rec;  // one buffer for every card read
   auto& cd = st.cardim;
-  if (unit == unit91(st) && cd.HAVE91) {
+  const bool t91 = unit == unit91(st);
+  if (t91 && cd.HAVE91) {
     // The data set's images as written: the unit would give back the same records.
-    const size_t at = static_cast<size_t>(std::max(cd.IREC91, 0));
-    if (at >= cd.IMG91.size()) return kor::kIoEnd;
-    c.text.assign(cd.IMG91[at], 0, std::min<size_t>(80, cd.IMG91[at].size()));
+    const CARDIM::Img91* img = next_kept(st);
+    if (img == nullptr) return kor::kIoEnd;
+    c.text.assign(img->text, 0, std::min<size_t>(80, img->text.size()));
   } else {
     const int rc = st.units.read_record(unit, rec);
     if (rc != kor::kIoOk) return kor::kIoEnd;
     c.text.assign(rec, 0, std::min<size_t>(80, rec.size()));
   }
   c.text.resize(80, ' ');
-  if (unit == unit91(st)) {
-    const int32_t i = st.cardim.IREC91++;
-    c.pos91 = i;
-    c.recno = i >= 0 && i < static_cast<int32_t>(st.cardim.NREC91.size()) ? st.cardim.NREC91[i] : 0;
+  if (t91) {
+    count91(st, c.pos91, c.recno);
   } else {
     c.pos91 = -1;
     c.recno = ++st.inpctl.NRECIN;
   }
   return kor::kIoOk;
+}
+
+int RD91(KorwState& st, Card91& c) {
+  const CARDIM::Img91* img = st.cardim.HAVE91 ? next_kept(st) : nullptr;
+  if (img != nullptr && img->text.size() == 80) {
+    c.text = img->text;
+    c.kept = true;
+    count91(st, c.pos91, c.recno);
+    return kor::kIoOk;
+  }
+  // Not kept, or kept in another length: read as any other card (padded or cut to 80).
+  c.kept = false;
+  const int rc = RDCARD(st, unit91(st), c.own);
+  if (rc != kor::kIoOk) return rc;
+  c.text = c.own.text;
+  c.pos91 = c.own.pos91;
+  c.recno = c.own.recno;
+  return kor::kIoOk;
+}
+
+void FLD91(KorwState& st, const Card91& c, CardFields& F) {
+  auto& imgs = st.cardim.IMG91;
+  const size_t at = static_cast<size_t>(c.pos91);
+  if (!c.kept) return CARDCN(st, c.own, F);
+  if (at >= imgs.size() || imgs[at].text.data() != c.text.data()) {
+    // Not the kept image at its place (the images were replaced): decoded, not kept.
+    decode(st, c.text, c.recno, F);
+    return;
+  }
+  auto& img = imgs[at];
+  if (img.decoded) {
+    F = img.F;
+    return;
+  }
+  if (decode(st, c.text, c.recno, F) != 0) return;
+  img.F = F;
+  img.decoded = true;
 }
 
 void RWND91(KorwState& st) {

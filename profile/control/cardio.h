@@ -12,6 +12,10 @@
 
 #include "lib/format.h"
 
+namespace kor {
+class Units;
+}
+
 namespace korw {
 struct KorwState;
 
@@ -26,14 +30,36 @@ struct CardImage {
 // The ten fields of a numeric card, F[0] is field 1 ... F[9] field 10.
 using CardFields = std::array<float, 10>;
 
-// The id and the ten field texts of a card, held for an echo through a format such as
-// (1X,A2,A6,9A8): t[0] is the id, t[k] field k as typed.
-struct CardTexts {
-  std::array<std::string, 11> t;
-  explicit CardTexts(std::string_view card);
-  // Items t[from] .. t[to] (0 the id, 1..10 the fields).
-  kor::Items items(int from, int to) const;
+// A record id (columns 1-2) as one number, so that ids compare and switch without strings:
+// idcode("X1") is the code of an X1 record. A missing column counts as a blank.
+constexpr uint16_t idcode(std::string_view id) {
+  const auto col = [&](size_t i) { return static_cast<uint8_t>(i < id.size() ? id[i] : ' '); };
+  return static_cast<uint16_t>(col(0) << 8 | col(1));
+}
+
+// True when the id code is one of the two-character ids of `list` ("X2X3CI...").
+constexpr bool idin(std::string_view list, uint16_t id) {
+  for (size_t i = 0; i + 1 < list.size(); i += 2)
+    if (idcode(list.substr(i, 2)) == id) return true;
+  return false;
+}
+
+// A TAPE91 record in the hands of a section reader. While the data set's images are kept
+// (HAVE91) the record is the kept image itself, taken in place; otherwise it is read from the
+// unit into `own`.
+struct Card91 {
+  std::string_view text;  // the 80-column image
+  int32_t recno = 0;      // number of the record in the deck (0 when not known)
+  int32_t pos91 = -1;     // place of the image on TAPE91 (0-based)
+  bool kept = false;      // text is the kept image at pos91
+  CardImage own;          // the record as read from the unit when it is not kept
+  uint16_t id() const { return idcode(text); }
 };
+
+// Writes parts of a card as typed through an echo format such as (1X,A2,A6,9A8) to a unit:
+// part 0 is the id, part k field k, parts from..to go out (the card read as 80 columns).
+int write_card(kor::Units& units, int unit, std::string_view fmt, std::string_view card,
+               int from, int to);
 
 // Pads or cuts a record to the 80 columns of a card image.
 std::string card80(std::string_view record);
@@ -57,6 +83,13 @@ void CARDCN(KorwState& st, const CardImage& c, CardFields& F);
 // deck record number comes from the table kept while the data set was copied; for the
 // input unit it is the running count of deck records. Returns 0 or kor::kIoEnd.
 int RDCARD(KorwState& st, int unit, CardImage& c);
+// Reads the next record of TAPE91 for a section reader (the kept image when there is one,
+// without a copy). Returns 0 or kor::kIoEnd.
+int RD91(KorwState& st, Card91& c);
+// The ten fields of a record RD91 gave, as CARDCN reads them. A kept image is decoded the
+// first time it is read; later profiles take the fields decoded then.
+void FLD91(KorwState& st, const Card91& c, CardFields& F);
+
 // Rewinds TAPE91 and restarts the count of its card images read through RDCARD.
 void RWND91(KorwState& st);
 

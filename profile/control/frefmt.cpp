@@ -4,15 +4,16 @@
 
 #include "lib/units.h"
 #include "profile/control/blocks.h"
+#include "profile/control/cardio.h"
 
 namespace korw {
 
 bool IDFIND(std::string_view list, int n, std::string_view id, int& pos) {
-  std::string key(id.substr(0, std::min<size_t>(2, id.size())));
-  key.resize(2, ' ');
+  // The id's first two columns, a missing one blank.
+  const uint16_t key = idcode(id);
   const int count = std::min<int>(n, static_cast<int>(list.size() / 2));
   for (int i = 1; i <= count; ++i) {
-    if (list.substr(2 * (i - 1), 2) == key) {
+    if (idcode(list.substr(2 * (i - 1), 2)) == key) {
       pos = i;
       return true;
     }

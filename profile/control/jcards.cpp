@@ -34,8 +34,7 @@ void line(KorwState& st, std::string_view text) { st.units.write_record(st.unitb
 
 // Writes fields from..to of the record, as typed, through an echo format.
 void echo(KorwState& st, std::string_view fmt, const CardImage& c, int from, int to) {
-  const CardTexts t(c.text);
-  st.units.write(st.unitbl.IPRT, fmt, t.items(from, to));
+  write_card(st.units, st.unitbl.IPRT, fmt, c.text, from, to);
 }
 
 float fld(KorwState& st, const CardImage& c, int k) { return CARDF(st, c, k); }

@@ -4,7 +4,9 @@
 #include "profile/control/mainb.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,11 +35,6 @@ namespace {
 constexpr std::string_view kAccepted = "ICNCNHKHNVQTETSBX1SCRCCIX2X3X4X5BTGREJ";
 constexpr std::string_view kPostX1 = "X2X3CIBTX4X5RC";
 
-bool inlist(std::string_view list, std::string_view id) {
-  for (size_t i = 0; i + 1 < list.size(); i += 2)
-    if (list.substr(i, 2) == id) return true;
-  return false;
-}
 
 void go(KorwState& st, int32_t s, int32_t l) {
   st.jobctl.IGTOS = s;
@@ -74,6 +71,12 @@ void store_copy(KorwState& st) {
   x.NUMSTO = n;
   x.NLCHO = x.NLCH;
   x.NRBELO = x.NRBEL;
+}
+
+// The lowest of `from` and the elevations of points i..j.
+float lowest(const XSECT& x, int i, int j, float from) {
+  for (; i <= j; ++i) from = std::min(from, x.EL[i]);
+  return from;
 }
 
 void banks(KorwState& st) {
@@ -214,7 +217,7 @@ void asm15(KorwState& st, bool addpts) {
   }
   n = kept;
   if (tracing(st)) trcpts(st, "MAINB", 2810, "SECTION AFTER REMOVING DUPLICATE POINTS");
-  for (int i = 2; i <= std::min(n, kMaxPts); ++i) x.ELMIN = std::min(x.ELMIN, x.EL[i]);
+  x.ELMIN = lowest(x, 2, std::min(n, kMaxPts), x.ELMIN);
   if (n > kMaxPts) {
     PTSOVF(st, n);
     return go(st, 1, 1);
@@ -254,16 +257,20 @@ void asm15(KorwState& st, bool addpts) {
   finish(st);
 }
 
-// Steps 8 to 14 of the assembly (a repeat section enters at step 8).
-void asm8(KorwState& st) {
+// Steps 8 to 10 of the assembly: bank points, the X1 adjustments of new geometry, the
+// repeat-section copy, lowest point and bank elevations. False when the section has ended.
+bool asm8geo(KorwState& st) {
   auto& x = st.xsect;
-  auto& en = st.encroa;
   auto& n = st.secid.NUMST;
   auto& sa = st.secadj;
-  if (st.ctlflg.IEND == 1) return go(st, 1, 1);
+  if (st.ctlflg.IEND == 1) {
+    go(st, 1, 1);
+    return false;
+  }
   banks(st);
   if (x.NEWGEO != 0) {
-    for (int i = 1; i <= n; ++i) x.EL[i] += sa.PXSECE;
+    const float dz = sa.PXSECE;
+    for (int i = 1; i <= n; ++i) x.EL[i] += dz;
     if (!NEAREQ(sa.PXSECR, 1.0f, 1.0e-5f)) {
       float s2 = x.STA[2];
       for (int i = 3; i <= n; ++i) x.STA[i] = (x.STA[i] - s2) * sa.PXSECR + s2;
@@ -281,10 +288,17 @@ void asm8(KorwState& st) {
     float v[2] = {sa.PXSECE, sa.PXSECR};
     trcval(st, "MAINB", 2090, "PXSECE,PXSECR", v, false);
   }
-  x.ELMIN = x.EL[1];
-  for (int i = 1; i <= n; ++i) x.ELMIN = std::min(x.ELMIN, x.EL[i]);
+  x.ELMIN = lowest(x, 1, n, x.EL[1]);
   x.RBEL = x.EL[x.NRBEL];
   x.XLBEL = x.EL[x.NLCH];
+  return true;
+}
+
+// Steps 11 to 14: channel improvement, the encroachment stations, then on to step 15.
+void asm11(KorwState& st) {
+  auto& x = st.xsect;
+  auto& en = st.encroa;
+  auto& n = st.secid.NUMST;
   if (st.citab.ICHIMP != 0) {
     IMPROV(st, x.STAO[x.NLCHO], x.STAO[x.NRBELO]);
     if (st.ctlflg.IEND == 1) return go(st, 1, 1);
@@ -306,12 +320,99 @@ void asm8(KorwState& st) {
   asm15(st, true);
 }
 
-// GR assembly from the first GR record in CARDIM.
-void grasm(KorwState& st) {
+// Steps 8 to 14 of the assembly (a repeat section enters at step 8).
+void asm8(KorwState& st) {
+  if (asm8geo(st)) asm11(st);
+}
+
+// The ground points of a GR record set and what steps 8 to 10 make of them depend on the
+// GR records, the X1 values (point count, bank stations, PXSECE, PXSECR) and nothing the
+// profile changes; encroachment, channel improvement, sediment and the rest come after.
+// So, for a section of kept images, the points are kept with its GR image and a later
+// profile takes them when every value they were made from is the same, bit for bit, and
+// the assembly is a plain one: no X4 points, no trace, no message (a message, a trace or an
+// error section is assembled again, so it prints again).
+using SecGeo = CARDIM::SecGeo;
+
+bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// A GR assembly that can be kept or taken: kept images, nothing to trace or add.
+bool plain(const KorwState& st, const CARDIM::Img91* img) {
+  return img != nullptr && st.cardim.HAVE91 && !tracing(st) && st.xsect.NX4 == 0 &&
+         st.xsect.NEWGEO != 0 && st.ctlflg.IEND == 0;
+}
+
+// The values a GR assembly is made from, as they are now.
+SecGeo geokey(const KorwState& st) {
+  SecGeo g;
+  for (int k = 1; k <= 10; ++k) g.F[k - 1] = st.cardim.F[k];
+  g.STCHL = st.xsect.STCHL;
+  g.STCHR = st.xsect.STCHR;
+  g.PXSECE = st.secadj.PXSECE;
+  g.PXSECR = st.secadj.PXSECR;
+  g.NUMST = st.secid.NUMST;
+  g.IREC91 = st.cardim.IREC91;
+  return g;
+}
+
+bool samekey(const SecGeo& a, const SecGeo& b) {
+  for (size_t k = 0; k < a.F.size(); ++k)
+    if (!same(a.F[k], b.F[k])) return false;
+  return same(a.STCHL, b.STCHL) && same(a.STCHR, b.STCHR) && same(a.PXSECE, b.PXSECE) &&
+         same(a.PXSECR, b.PXSECR) && a.NUMST == b.NUMST && a.IREC91 == b.IREC91;
+}
+
+// Keeps what steps 8 to 10 left: points 1..upto as written, the scalars they set.
+void keepgeo(KorwState& st, CARDIM::Img91& img, SecGeo g, int upto) {
+  const auto& x = st.xsect;
+  g.nrec = st.cardim.IREC91 - g.IREC91;
+  g.STA.assign(x.STA.begin() + 1, x.STA.begin() + 1 + upto);
+  g.EL.assign(x.EL.begin() + 1, x.EL.begin() + 1 + upto);
+  g.n = st.secid.NUMST;
+  g.NLCH = x.NLCH;
+  g.NRBEL = x.NRBEL;
+  g.STCHLo = x.STCHL;
+  g.STCHRo = x.STCHR;
+  g.TELMXO = x.TELMXO;
+  g.ELMAXO = x.ELMAXO;
+  g.ELMIN = x.ELMIN;
+  g.RBEL = x.RBEL;
+  g.XLBEL = x.XLBEL;
+  img.geo = std::make_shared<const SecGeo>(std::move(g));
+}
+
+// Steps 8 to 10 as kept: the same state as the GR assembly and steps 8 to 10 would leave.
+void usegeo(KorwState& st, const SecGeo& g) {
+  auto& x = st.xsect;
+  std::copy(g.STA.begin(), g.STA.end(), x.STA.begin() + 1);
+  std::copy(g.EL.begin(), g.EL.end(), x.EL.begin() + 1);
+  st.secid.NUMST = g.n;
+  x.NLCH = g.NLCH;
+  x.NRBEL = g.NRBEL;
+  x.STCHL = g.STCHLo;
+  x.STCHR = g.STCHRo;
+  store_copy(st);
+  st.wsvals.WSWRK = 0.0f;
+  st.secid.ISECN += 1;
+  x.TELMXO = g.TELMXO;
+  x.ELMAXO = g.ELMAXO;
+  x.ELMIN = g.ELMIN;
+  x.RBEL = g.RBEL;
+  x.XLBEL = g.XLBEL;
+  st.cardim.IREC91 += g.nrec;  // the continuation records are passed as when read
+}
+
+// GR assembly from the first GR record in CARDIM, then steps 8 to 10; img is the record's
+// kept image (null when it was not read from the kept images), which keeps a plain result.
+// False when the section has ended.
+bool grgeo(KorwState& st, CARDIM::Img91* img) {
   auto& x = st.xsect;
   auto& F = st.cardim.F;
   auto& n = st.secid.NUMST;
   auto& c = st.ctlflg;
+  const bool keep = plain(st, img);
+  const SecGeo key = keep ? geokey(st) : SecGeo{};
+  bool quiet = true;  // no message on the way
   x.ELMIN = 999999.0f;
   x.NLCH = 1;
   x.NRBEL = 1;
@@ -324,6 +425,7 @@ void grasm(KorwState& st) {
     x.STA[i] = F[2 * i - 2];
   }
   if (x.STCHR < x.STCHL) {
+    quiet = false;
     if (st.prtctl.LPRNT >= 0) {
       pgctl(st, 3, 1, 5);
       st.units.writev(st.unitbl.IPRT, "(' 1707 STCHL OF',F10.2,' GREATER THAN STCHR ',F10.2)",
@@ -336,7 +438,10 @@ void grasm(KorwState& st) {
     int64_t nrec = (want - 6 + 4) / 5;
     for (int64_t r = 0; r < nrec; ++r) {
       CardFields G;
-      if (RDCONT(st, "GR", "MAINB", G) != 0) return go(st, 1, 1);
+      if (RDCONT(st, "GR", "MAINB", G) != 0) {
+        go(st, 1, 1);
+        return false;
+      }
       for (int p = 0; p < 5; ++p) {
         int64_t i = 7 + 5 * r + p;
         if (i <= want && i <= kMaxPts - 1) {
@@ -350,7 +455,8 @@ void grasm(KorwState& st) {
     // Every GR record of the section has been read; the surplus pairs are not kept.
     n = kMaxPts - 1;
     PTSOVF(st, want + 1);
-    return go(st, 1, 1);
+    go(st, 1, 1);
+    return false;
   }
   n = static_cast<int32_t>(want) + 1;
   x.STA[n] = x.STA[n - 1] + 0.001f;
@@ -370,7 +476,18 @@ void grasm(KorwState& st) {
     if (tracing(st)) trcpts(st, "MAINB", 1970, "ADDING X4 DATA TO NEW CROSS SECTION");
     ADDX4(st);
   }
-  asm8(st);
+  if (!asm8geo(st)) return false;
+  if (keep && quiet) keepgeo(st, *img, key, std::max(n, 6));
+  return true;
+}
+
+// GR assembly: the kept result of the same records and values, else from the records.
+void grasm(KorwState& st, CARDIM::Img91* img) {
+  if (plain(st, img) && img->geo && samekey(*img->geo, geokey(st))) {
+    usegeo(st, *img->geo);
+    return asm11(st);
+  }
+  if (grgeo(st, img)) asm11(st);
 }
 
 // Structure set-ups that wait until the section's records are in (its X2 with the
@@ -406,8 +523,9 @@ bool strset(KorwState& st) {
   return true;
 }
 
-// Section start and assembly (new geometry from GR, or the repeat copy).
-void assemble(KorwState& st, bool gr) {
+// Section start and assembly (new geometry from GR, or the repeat copy). img is the kept
+// image of the GR record, when it is one.
+void assemble(KorwState& st, bool gr, CARDIM::Img91* img = nullptr) {
   if (!strset(st)) return go(st, 1, 1);
   secstart(st);
   if (interp(st)) return finish(st);
@@ -418,7 +536,7 @@ void assemble(KorwState& st, bool gr) {
     }
     return asm8(st);
   }
-  grasm(st);
+  grasm(st, img);
 }
 
 // Restores the previous section's geometry for an X1 with NUMST 0. False when there is none.
@@ -449,24 +567,27 @@ bool repeat(KorwState& st) {
   return true;
 }
 
-void dispatch(KorwState& st, const std::string& id) {
-  if (id == "IC") ICCARD(st);
-  else if (id == "NC") NCCARD(st);
-  else if (id == "NH") NHCARD(st);
-  else if (id == "KH") KHCARD(st);
-  else if (id == "NV") NVCARD(st);
-  else if (id == "QT") QTCARD(st);
-  else if (id == "ET") ETSET(st);
-  else if (id == "SB") SBCARD(st);
-  else if (id == "X1") X1CARD(st);
-  else if (id == "SC") SCULV(st);
-  else if (id == "RC") RCCARD(st);
-  else if (id == "CI") CICARD(st);
-  else if (id == "X2") X2CARD(st);
-  else if (id == "X3") X3CARD(st);
-  else if (id == "X4") X4CARD(st);
-  else if (id == "X5") X5CARD(st);
-  else if (id == "BT") BTCARD(st);
+void dispatch(KorwState& st, uint16_t id) {
+  switch (id) {
+    case idcode("IC"): return ICCARD(st);
+    case idcode("NC"): return NCCARD(st);
+    case idcode("NH"): return NHCARD(st);
+    case idcode("KH"): return KHCARD(st);
+    case idcode("NV"): return NVCARD(st);
+    case idcode("QT"): return QTCARD(st);
+    case idcode("ET"): return ETSET(st);
+    case idcode("SB"): return SBCARD(st);
+    case idcode("X1"): return X1CARD(st);
+    case idcode("SC"): return SCULV(st);
+    case idcode("RC"): return RCCARD(st);
+    case idcode("CI"): return CICARD(st);
+    case idcode("X2"): return X2CARD(st);
+    case idcode("X3"): return X3CARD(st);
+    case idcode("X4"): return X4CARD(st);
+    case idcode("X5"): return X5CARD(st);
+    case idcode("BT"): return BTCARD(st);
+    default: return;
+  }
 }
 
 // Reads the section's records until the section is complete.
@@ -479,20 +600,22 @@ void rdsect(KorwState& st) {
   // record outside X2..X5, CI, BT, RC end the section. A record taken from the held slot is
   // the first of a new section and never starts another repeat.
   bool repopen = false;
+  Card91 card;
   for (;;) {
+    bool fresh = false;  // the record is the card just read (not the held one)
     if (c.IHELD == 0) {
-      CardImage card;
-      if (RDCARD(st, u91(st), card) != 0) return go(st, 1, 6);
+      if (RD91(st, card) != 0) return go(st, 1, 6);
+      fresh = true;
       CardFields G;
-      std::string id;
-      CARDRD(st, card, id, G);
-      st.recid.ID = id;
+      FLD91(st, card, G);
+      st.recid.ID.assign(card.text.substr(0, 2));
       for (int k = 1; k <= 10; ++k) F[k] = G[k - 1];
     }
     c.IHELD = 0;
-    const std::string id = st.recid.ID;
+    const uint16_t id = idcode(st.recid.ID);
     if (tracing(st)) trcrec(st);
-    bool out = !inlist(kAccepted, id) || (id == "GR" && c.IGRWT == 0);
+    bool out = st.recid.ID.size() != 2 || !idin(kAccepted, id) ||
+               (id == idcode("GR") && c.IGRWT == 0);
     if (out) {
       if (st.prtctl.LPRNT >= -1) {
         pgctl(st, 3, 2, 5);
@@ -501,7 +624,7 @@ void rdsect(KorwState& st) {
       }
       continue;
     }
-    if (repopen && !inlist(kPostX1, id) && x.NEWGEO == 0) {
+    if (repopen && !idin(kPostX1, id) && x.NEWGEO == 0) {
       c.IHELD = 10;
       return assemble(st, false);
     }
@@ -509,10 +632,15 @@ void rdsect(KorwState& st) {
     if (st.jobctl.NEGIBW) {
       float v[10];
       for (int k = 0; k < 10; ++k) v[k] = F[k + 1];
-      SAVREC(st, id, v);
+      SAVREC(st, st.recid.ID, v);
     }
-    if (id == "GR") return assemble(st, true);
-    if (id == "EJ") {
+    if (id == idcode("GR")) {
+      auto& imgs = st.cardim.IMG91;
+      const size_t at = static_cast<size_t>(card.pos91);
+      const bool kept = fresh && card.kept && at < imgs.size();
+      return assemble(st, true, kept ? &imgs[at] : nullptr);
+    }
+    if (id == idcode("EJ")) {
       if (cardout(st)) PRCDEJ(st);
       return go(st, 1, 2);
     }

@@ -28,8 +28,8 @@ int32_t nint(float v) {
 }
 
 void hold(KorwState& st, const CardImage& c) {
-  st.jobctl.HOLDID = c.text.substr(0, 2);
-  st.jobctl.HOLDRC = c.text.substr(2, 78);
+  st.jobctl.HOLDID.assign(c.text, 0, 2);
+  st.jobctl.HOLDRC.assign(c.text, 2, 78);
   st.jobctl.HOLDNR = c.recno;
 }
 
@@ -111,10 +111,20 @@ void comment_block(KorwState& st, int32_t iunit) {
 
 }  // namespace
 
-std::string held_card(const KorwState& st) { return card80(st.jobctl.HOLDID + st.jobctl.HOLDRC); }
+std::string held_card(const KorwState& st) {
+  std::string c;
+  held_card(st, c);
+  return c;
+}
+
+void held_card(const KorwState& st, std::string& card) {
+  card.assign(st.jobctl.HOLDID, 0, 80);
+  card.append(st.jobctl.HOLDRC, 0, 80 - card.size());
+  card.resize(80, ' ');
+}
 
 void READCD(KorwState& st, int32_t iunit, int32_t iprt) {
-  CardImage c;
+  thread_local CardImage c;  // one card buffer for every record of the deck
   for (;;) {
     if (RDCARD(st, iunit, c) != kor::kIoOk) {
       st.units.writev(iprt,
@@ -123,12 +133,12 @@ void READCD(KorwState& st, int32_t iunit, int32_t iprt) {
                       st.jobctl.HOLDID);
       EOFERR(st, "READCD");
     }
-    const std::string id = c.id();
-    if (id != "* " && id != "  ") break;
+    const uint16_t id = idcode(c.text);
+    if (id != idcode("* ") && id != idcode("  ")) break;
     hold(st, c);
     PAGEHD(st, st.prtctl.IPGSUP, kPageCount, 1, 0, st.prtctl.LPRNT, iprt);
-    if (id == "* ")
-      st.units.write(iprt, "(3X,A6,9A8)", CardTexts(c.text).items(1, 10));
+    if (id == idcode("* "))
+      write_card(st.units, iprt, "(3X,A6,9A8)", c.text, 1, 10);
     else
       st.units.write_record(iprt, "");
   }

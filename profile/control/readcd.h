@@ -23,7 +23,9 @@ void READAC(KorwState& st, int32_t& iunit);
 void COMMNT(KorwState& st, float secno, int32_t lprnt, int32_t isup, int32_t ires,
             int32_t mode);
 
-// The held record as one 80-column card image (HOLDID followed by HOLDRC).
+// The held record as one 80-column card image (HOLDID followed by HOLDRC, padded or cut).
 std::string held_card(const KorwState& st);
+// The same into `card`, whose buffer is reused.
+void held_card(const KorwState& st, std::string& card);
 
 }  // namespace korw

@@ -20,10 +20,11 @@ constexpr std::string_view kTitleIds = "T1T2T3T4T5T6T7T8T9";
 constexpr std::string_view kUnlisted = "J2J3J4J5J6JSZ3ERJR";
 constexpr std::string_view kSecStart = "NCNHNVQTETSBSCX1ICKH";
 
-CardImage held(const KorwState& st) {
-  CardImage c;
-  c.text = held_card(st);
+// The held record as a card image, in c's buffer.
+const CardImage& held(const KorwState& st, CardImage& c) {
+  held_card(st, c.text);
   c.recno = st.jobctl.HOLDNR;
+  c.pos91 = -1;
   return c;
 }
 
@@ -33,19 +34,21 @@ void next(KorwState& st) { READCD(st, in_unit(st), st.unitbl.IPRT); }
 
 // Hands a J record to its reader; false for any other id.
 bool job_record(KorwState& st, const CardImage& c) {
-  const std::string id = c.id();
-  if (id == "J1") J1CARD(st, c);
-  else if (id == "J2") J2CARD(st, c);
-  else if (id == "JR") JRCARD(st, c);
-  else if (id == "J3") J3CARD(st, c);
-  else if (id == "J4") {
-    st.reachp.IROUT = 1;
-    J4CARD(st, c);
-  } else if (id == "J5") J5CARD(st, c);
-  else if (id == "J6") J6CARD(st, c);
-  else if (id == "JS") JSCARD(st, c);
-  else if (id == "Z3") Z3CARD(st, c);
-  else return false;
+  switch (idcode(c.text)) {
+    case idcode("J1"): J1CARD(st, c); break;
+    case idcode("J2"): J2CARD(st, c); break;
+    case idcode("JR"): JRCARD(st, c); break;
+    case idcode("J3"): J3CARD(st, c); break;
+    case idcode("J4"):
+      st.reachp.IROUT = 1;
+      J4CARD(st, c);
+      break;
+    case idcode("J5"): J5CARD(st, c); break;
+    case idcode("J6"): J6CARD(st, c); break;
+    case idcode("JS"): JSCARD(st, c); break;
+    case idcode("Z3"): Z3CARD(st, c); break;
+    default: return false;
+  }
   return true;
 }
 
@@ -59,34 +62,35 @@ void read_data_set(KorwState& st) {
   st.cardim.NREC91.clear();
   st.cardim.IMG91.clear();
   st.cardim.HAVE91 = true;
+  CardImage card;  // one buffer for the held records of the data set
   while (st.jobctl.HOLDID != "EJ") {
-    const CardImage c = held(st);
-    const std::string id = c.id();
+    const CardImage& c = held(st, card);
+    const std::string_view id = std::string_view(c.text).substr(0, 2);
+    const uint16_t code = idcode(id);
     if (jc.SECFLG == 1 && jc.ECHOSW > 0.0f) CHKDAT(st, id);
-    if (id == "X1") ++st.intctl.NX1;
+    if (code == idcode("X1")) ++st.intctl.NX1;
     // Field 3 of X2 (IBRID) marks a special bridge or culvert; no other record's field 3
     // is read here, so text records among the sections pass untouched.
-    if (id == "X2" && CARDF(st, c, 3) > 0.0f && st.rundat.NSPS < 100) {
+    if (code == idcode("X2") && CARDF(st, c, 3) > 0.0f && st.rundat.NSPS < 100) {
       ++st.rundat.NSPS;
       st.rundat.SPS[st.rundat.NSPS] = static_cast<float>(st.intctl.NX1);
     }
     if (jc.ECHOSW > 0.0001f) {
-      if (id == "X1") {
+      if (code == idcode("X1")) {
         PAGEHD(st, st.prtctl.IPGSUP, kPageCount, 0, 5, st.prtctl.LPRNT, prt);
         jc.SECFLG = 1;
         if (st.inpctl.NCOMNT > 0) COMMNT(st, CARDF(st, c, 1), 0, st.prtctl.IPGSUP, 5, 2);
       }
       if (!IDFIND(kUnlisted, 9, id)) {
         PAGEHD(st, st.prtctl.IPGSUP, kPageCount, 1, 0, st.prtctl.LPRNT, prt);
-        const CardTexts t(c.text);
-        st.units.write(prt, "(1X,A2,3X,A6,3X,2(A8,3X),7(A8,4X))", t.items(0, 10));
+        write_card(st.units, prt, "(1X,A2,3X,A6,3X,2(A8,3X),7(A8,4X))", c.text, 0, 10);
       }
     }
     if (!job_record(st, c)) {
-      if (id == "X1") {
+      if (code == idcode("X1")) {
         jc.XLCHL = CARDF(st, c, 7);
         jc.CUMLEN += jc.XLCHL;
-      } else if (id == "CI") {
+      } else if (code == idcode("CI")) {
         const float len = std::trunc(CARDF(st, c, 3));
         if (len > 0.0f) jc.CUMLEN = jc.CUMLEN - jc.XLCHL + len;
       }
@@ -118,7 +122,8 @@ void read_data_set(KorwState& st) {
 void read_later(KorwState& st) {
   const int32_t counted = st.jobctl.JQCON;
   while (st.jobctl.HOLDID == "J1" || st.jobctl.HOLDID == "J2" || st.jobctl.HOLDID == "JR") {
-    job_record(st, held(st));
+    CardImage c;
+    job_record(st, held(st, c));
     next(st);
   }
   // A later profile is always another profile, also when its J2 did not count it (NPROF -1

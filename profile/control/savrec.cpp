@@ -12,11 +12,7 @@ namespace korw {
 namespace {
 constexpr std::string_view kSavIds = "NCICQTSBSCX2X3X5NV";
 
-bool saved_kind(std::string_view id) {
-  for (size_t i = 0; i + 1 < kSavIds.size(); i += 2)
-    if (kSavIds.substr(i, 2) == id) return true;
-  return false;
-}
+bool saved_kind(std::string_view id) { return id.size() == 2 && idin(kSavIds, idcode(id)); }
 }  // namespace
 
 int32_t ifield(float v) {
@@ -78,7 +74,7 @@ void SAVREC(KorwState& st, std::string_view id, std::span<const float> F) {
     c.SRID.resize(n + 1);
     c.SRVAL.resize(n + 1);
   }
-  c.SRID[n] = std::string(id);
+  c.SRID[n].assign(id);
   for (int k = 1; k <= 10; ++k)
     c.SRVAL[n][k] = k <= static_cast<int>(F.size()) ? F[k - 1] : 0.0f;
 }
@@ -102,20 +98,20 @@ int ncont(int nfields) {
 
 int RDCONT(KorwState& st, std::string_view owner, std::string_view routine, CardFields& F) {
   F.fill(0.0f);
-  thread_local CardImage c;  // one card buffer for the many continuation records
-  if (RDCARD(st, u91(st), c) != 0) EOFERR(st, routine);
-  std::string id = c.id();
-  if (id == "EJ" || id == "ER" || id == "X1") {
+  thread_local Card91 c;  // one card buffer for the many continuation records
+  if (RD91(st, c) != 0) EOFERR(st, routine);
+  const uint16_t id = c.id();
+  if (id == idcode("EJ") || id == idcode("ER") || id == idcode("X1")) {
     if (st.prtctl.LPRNT >= -1) {
       pgctl(st, 3, 1, 6);
       st.units.writev(st.unitbl.IPRT,
                       "(1X,A2,' CONTINUATION RECORD MISSING, ',A2,' RECORD FOUND IN ITS PLACE')",
-                      std::string(owner), id);
+                      std::string(owner), std::string(c.text.substr(0, 2)));
     }
     st.ctlflg.IEND = 1;
     return 1;
   }
-  CARDCN(st, c, F);
+  FLD91(st, c, F);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "profile/control/mainb.h"
 #include "profile/control/tests/sect_fixture.h"
@@ -340,6 +341,72 @@ TEST(SectMainb, TraceBlocksOfAFullAssembly) {
   ASSERT_EQ(step(u, 1), (Exit{3, 1}));
   EXPECT_TRUE(u.has(" MAINB : 2730 --- FINAL CROSS SECTION AS STORED"));
   EXPECT_TRUE(u.has(" MAINB : 2730 --- NUMST,NUMSTO,NLCH,NRBEL"));
+}
+
+// A data set whose images are kept, read profile after profile from the rewind.
+struct KeptDeck {
+  Sect t;
+  explicit KeptDeck(const std::vector<std::string>& cards) {
+    t.tape({});
+    auto& cd = t.st().cardim;
+    for (const auto& c : cards) {
+      cd.IMG91.push_back(card80(c));
+      cd.NREC91.push_back(static_cast<int32_t>(cd.NREC91.size()) + 1);
+    }
+    cd.HAVE91 = true;
+  }
+  // One profile of the section: its assembly from the rewind, then the EJ.
+  void profile(bool trace) {
+    auto& s = t.st();
+    RWND91(s);
+    s.prtctl.KTRACE = s.prtctl.ITRACE = trace ? 1 : 0;
+    s.trialv.WSEL = 0.0f;
+    ASSERT_EQ(step(t, 1), (Exit{3, 1}));
+    EXPECT_EQ(step(t, 2), (Exit{1, 2}));
+  }
+};
+
+// The points of a plain GR assembly are kept with the GR image and a later profile takes
+// them, passing the same continuation records; a trace, or an X1 value that differs, makes
+// the assembly from the records again, and the trace prints each time.
+TEST(SectMainb, KeptSectionPointsServeLaterProfilesOnlyForTheSameValues) {
+  const std::string gr2 = crd("GR", {"105", "70", "110", "80"});
+  KeptDeck d({kNC, x1("10", "7", "", "1.5"), kGR5, gr2, crd("EJ")});
+  auto& s = d.t.st();
+  const auto& geo = s.cardim.IMG91[2].geo;
+  const char* heading = " MAINB : 2090 --- SECTION AS STORED AFTER PXSECE/PXSECR ADJUSTMENTS";
+  d.profile(true);
+  EXPECT_EQ(geo, nullptr);  // traced: assembled, not kept
+  EXPECT_EQ(d.t.count(heading), 1);
+  d.profile(false);
+  ASSERT_NE(geo, nullptr);
+  const XSECT first = s.xsect;
+  const SECID firstid = s.secid;
+  d.profile(false);
+  EXPECT_EQ(std::memcmp(&first, &s.xsect, sizeof(XSECT)), 0);
+  EXPECT_EQ(s.secid.NUMST, firstid.NUMST);
+  EXPECT_EQ(s.cardim.IREC91, 5);  // NC X1 GR GR EJ
+  EXPECT_FLOAT_EQ(s.xsect.EL[8], 111.5f);  // the second record's last point, raised 1.5
+  d.profile(true);
+  EXPECT_EQ(d.t.count(heading), 2);
+  // PXSECE 2.5 instead of 1.5 in the X1 as decoded: the points are made again.
+  s.cardim.IMG91[1].F[8] = 2.5f;
+  d.profile(false);
+  EXPECT_FLOAT_EQ(s.xsect.EL[8], 112.5f);
+  EXPECT_FLOAT_EQ(s.xsect.ELO[8], 112.5f);
+  ASSERT_NE(geo, nullptr);
+  EXPECT_FLOAT_EQ(geo->PXSECE, 2.5f);
+}
+
+// A GR assembly with a message is made from the records in every profile: the message
+// prints each time.
+TEST(SectMainb, SectionWithAMessageIsAssembledInEveryProfile) {
+  KeptDeck d({kNC, crd("X1", {"10", "5", "35", "25", "100", "100", "100"}), kGR5, crd("EJ")});
+  for (int p = 1; p <= 3; ++p) {
+    d.profile(false);
+    EXPECT_EQ(d.t.count(" 1707 STCHL OF"), p);
+  }
+  EXPECT_EQ(d.t.st().cardim.IMG91[2].geo, nullptr);
 }
 
 }  // namespace
