@@ -719,17 +719,23 @@ constexpr uint64_t kLowBytes[] = {0,
 
 // The last 16 characters of a short F field are seven blanks and nine characters: the
 // integer places, the point and the decimals. With nb of the nine blanked (leading zeros),
-// `blank` covers the bytes 0 .. 6 + nb of the 16 (as two words) and `sign` is the unit of
-// byte 6 + nb, where the sign goes.
+// `mask` covers the bytes 0 .. 6 + nb of the 16 (as two words) and `fill` holds blanks
+// there with the sign at byte 6 + nb: none, '-' or '+' (kLead[nb][0, 1, 2]).
 struct Lead {
-  uint64_t blank[2], sign[2];
+  uint64_t mask[2], fill[2];
 };
 constexpr auto kLead = [] {
-  std::array<Lead, 9> t{};
+  std::array<std::array<Lead, 3>, 9> t{};
   for (int nb = 0; nb <= 8; ++nb) {
-    const int last = 6 + nb;
-    for (int b = 0; b <= last; ++b) t[nb].blank[b / 8] |= uint64_t{0xff} << (8 * (b % 8));
-    t[nb].sign[last / 8] = uint64_t{1} << (8 * (last % 8));
+    for (int k = 0; k < 3; ++k) {
+      const int last = 6 + nb;
+      Lead& l = t[nb][k];
+      for (int b = 0; b <= last; ++b) {
+        const uint64_t c = b < last || k == 0 ? ' ' : k == 1 ? '-' : '+';
+        l.mask[b / 8] |= uint64_t{0xff} << (8 * (b % 8));
+        l.fill[b / 8] |= c << (8 * (b % 8));
+      }
+    }
   }
   return t;
 }();
@@ -745,7 +751,7 @@ struct FReal {
   // The last eight of the nine characters from the eight digits: digits 1 .. k-1 moved down
   // a byte, the point, digits k .. 7 in place.
   uint64_t int_mask, dot, frac_mask;
-  uint64_t plus_x;  // '+' ^ ' ' under SP, else 0
+  int plus_lead;    // the lead of a value that is not negative: 2 ('+') under SP, else 0
   int zero_ok[2];   // "0." shown before the point, without and with a sign
 };
 
@@ -763,7 +769,7 @@ inline FReal f_real(int w, int d, int scale, bool plus) {
   r.int_mask = kLowBytes[r.k - 1];
   r.dot = uint64_t{'.'} << (8 * (r.k - 1));
   r.frac_mask = ~kLowBytes[r.k];
-  r.plus_x = plus ? '+' ^ ' ' : 0;
+  r.plus_lead = plus ? 2 : 0;
   r.zero_ok[0] = d == 0 || d + 2 <= w;
   r.zero_ok[1] = d == 0 || d + 3 <= w;
   return r;
@@ -784,8 +790,8 @@ inline FReal f_real(int w, int d, int scale, bool plus) {
   const double scaled = (std::fabs(static_cast<double>(v)) * fs.pow10 + 0x1p52) - 0x1p52;
   if (!(scaled < 1e8)) return false;
   const uint64_t digs = eight_digits(static_cast<uint32_t>(scaled));
-  const uint64_t neg = std::signbit(v);
-  const int sign = static_cast<int>(neg) | fs.plus;
+  const bool neg = std::signbit(v);
+  const int sign = neg | fs.plus;
   // Leading zero digits (seven for zero, which then shows as "0." or "."; the count is
   // only compared with the integer places, where seven and eight decide alike).
   const int lz = __builtin_ctzll((digs ^ 0x3030303030303030ull) | (1ull << 63)) >> 3;
@@ -795,11 +801,9 @@ inline FReal f_real(int w, int d, int scale, bool plus) {
   uint64_t t0 = digs << 56;
   uint64_t t1 = ((digs >> 8) & fs.int_mask) | fs.dot | (digs & fs.frac_mask);
   // Blanks up to the first character shown, the sign (or a blank) just before it.
-  const Lead& ld = kLead[nb];
-  const uint64_t sx = fs.plus_x ^ ((('-' ^ ' ') ^ fs.plus_x) & (0 - neg));
-  constexpr uint64_t kSp = 0x2020202020202020ull;
-  t0 ^= (t0 ^ kSp ^ sx * ld.sign[0]) & ld.blank[0];
-  t1 ^= (t1 ^ kSp ^ sx * ld.sign[1]) & ld.blank[1];
+  const Lead& ld = kLead[nb][neg ? 1 : fs.plus_lead];
+  t0 ^= (t0 ^ ld.fill[0]) & ld.mask[0];
+  t1 ^= (t1 ^ ld.fill[1]) & ld.mask[1];
   // Stored without reading back: overlapping moves of whole words (w is the same for every
   // field of one descriptor, so the choice of moves is predicted).
   const int w = fs.w;
@@ -828,9 +832,8 @@ inline FReal f_real(int w, int d, int scale, bool plus) {
 // value below 2**62 reached by exact 64-bit arithmetic, its digits made one by one. Writes
 // the field and returns true; false when the value needs the general method, which then
 // writes the whole field. Rounds half to even on the exact binary value, as the general path.
-// `blank` says the field already holds blanks (it lies past the record's end).
 [[gnu::noinline]] bool put_f_real_long(uint32_t bits, char* f, int w, int d, int scale,
-                                       bool plus, bool blank) {
+                                       bool plus) {
   const int p = d + scale;
   if (p < 0 || p > 9) return false;
   const bool neg = (bits >> 31) != 0;
@@ -874,7 +877,7 @@ inline FReal f_real(int w, int d, int scale, bool plus) {
   }
   if (static_cast<int>(end - b) + sign > w) return false;
   if (sign) *--b = neg ? '-' : '+';
-  if (!blank) std::memset(f, ' ', b - f);
+  std::memset(f, ' ', b - f);
   return true;
 }
 
@@ -885,11 +888,11 @@ void put_f(double v, char* f, int w, int d, int scale, bool plus) {
 
 // The F field (w > 0) of a REAL: from its bits where the exact integer method covers it,
 // otherwise by the general path.
-[[gnu::always_inline]] inline void put_f_real(const FReal& fs, float v, char* f, bool blank) {
+[[gnu::always_inline]] inline void put_f_real(const FReal& fs, float v, char* f) {
   uint32_t bits;
   std::memcpy(&bits, &v, 4);
   if (put_f_real8(fs, v, f)) return;
-  if (!put_f_real_long(bits, f, fs.w, fs.d, fs.scale, fs.plus, blank))
+  if (!put_f_real_long(bits, f, fs.w, fs.d, fs.scale, fs.plus))
     put_f(v, f, fs.w, fs.d, fs.scale, fs.plus);
 }
 
@@ -1122,8 +1125,11 @@ int item_bytes(const Item& it, char* b) {
 }
 
 // Output record under construction: the text and the current column (0-based).
-// The string is kept blank-filled beyond the record's end (`hi`), so a field is written in
-// place without growing the string field by field; finish() cuts it to the record.
+// The string is kept at least as long as the record will be, so a field is written in place
+// without growing the string field by field; what lies beyond the record's end (`hi`) is left
+// from earlier use of the string, and columns that positioning skips past the end are blanked
+// when a field is written after them. finish() cuts the string to the record. Every field
+// writes all its characters.
 struct Rec {
   std::string* s = nullptr;
   size_t pos = 0;
@@ -1141,7 +1147,9 @@ struct Rec {
     if (s->size() < end) s->resize(std::max(end, 2 * s->size()), ' ');
     return s->data() + pos;
   }
+  // Moves past the w characters just written at the current column.
   [[gnu::always_inline]] void advance(size_t w) {
+    if (pos > hi) std::memset(s->data() + hi, ' ', pos - hi);  // skipped by positioning
     pos += w;
     if (pos > hi) hi = pos;
   }
@@ -1188,7 +1196,7 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
                               std::to_string(kMaxRecords) + " records");
     if (used == out.size()) out.emplace_back();
     r.s = &out[used++];
-    r.s->assign(width_hint, ' ');
+    if (r.s->size() < width_hint) r.s->resize(width_hint, ' ');
     r.pos = 0;
     r.hi = 0;
   };
@@ -1294,12 +1302,11 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
       // whole run is made once and the fields are written side by side.
       const size_t w = static_cast<size_t>(op.w);
       const size_t most = std::min(static_cast<size_t>(op.rep), n_items - std::min(ii, n_items));
-      const bool blank = rec.pos >= rec.hi;
       char* f = rec.room(most * w);
       const FReal fs = scale == 0 && !plus ? freal[pc] : f_real(op.w, op.d, scale, plus);
       size_t run = 0;
       for (; run < most && items[ii + run].kind == Item::Kind::Real; ++run, f += w)
-        put_f_real(fs, static_cast<float>(items[ii + run].d), f, blank);
+        put_f_real(fs, static_cast<float>(items[ii + run].d), f);
       if (run > 0) {
         rec.advance(run * w);
         ii += run;
@@ -1351,9 +1358,7 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
             break;
           }
           if (w > 0 && it.kind == Item::Kind::Real) {
-            const bool blank = rec.pos >= rec.hi;  // past the record's end: still blanks
-            put_f_real(f_real(w, op.d, scale, plus), static_cast<float>(it.d), rec.field(w),
-                       blank);
+            put_f_real(f_real(w, op.d, scale, plus), static_cast<float>(it.d), rec.field(w));
             break;
           }
           const double v = item_real(it);
