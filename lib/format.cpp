@@ -50,6 +50,23 @@ struct Op {
 
 struct FReal;
 
+// Where a write puts its records: into a vector, reusing the strings already there and
+// appending where there are none, or only the first into a string of the caller's (the
+// others are made in a spare string and dropped).
+struct Records {
+  std::vector<std::string>* all = nullptr;
+  std::string* first = nullptr;
+  std::string spare;
+  size_t used = 0;  // records made so far
+  std::string* next() {
+    if (all) {
+      if (used == all->size()) all->emplace_back();
+      return &(*all)[used++];
+    }
+    return used++ == 0 ? first : &spare;
+  }
+};
+
 }  // namespace
 
 struct Format::Impl {
@@ -74,9 +91,8 @@ struct Format::Impl {
   }
 
   // ---- execution ----
-  // Writes the records into out[used], out[used + 1], ... (reusing the strings already there,
-  // appending where there are none) and advances `used` past them.
-  void write(std::span<const Item> items, std::vector<std::string>& out, size_t& used) const;
+  // Writes the records where `out` says.
+  void write(std::span<const Item> items, Records& out) const;
   // `next(rec)` points rec at the next record and returns false at end of file; the text
   // must stay put until the following call.
   template <class Next>
@@ -1187,15 +1203,13 @@ void Format::Impl::prepare() {
     if (ops[k].code == Code::F && ops[k].w > 0) freal[k] = f_real(ops[k].w, ops[k].d, 0, false);
 }
 
-void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& out,
-                         size_t& used) const {
+void Format::Impl::write(std::span<const Item> items, Records& out) const {
   auto new_record = [&](Rec& r) {
     r.finish();
-    if (used >= kMaxRecords)
+    if (out.used >= kMaxRecords)
       throw std::length_error("format " + text + " writes more than " +
                               std::to_string(kMaxRecords) + " records");
-    if (used == out.size()) out.emplace_back();
-    r.s = &out[used++];
+    r.s = out.next();
     if (r.s->size() < width_hint) r.s->resize(width_hint, ' ');
     r.pos = 0;
     r.hi = 0;
@@ -1839,17 +1853,25 @@ Format& Format::operator=(Format&&) noexcept = default;
 
 std::vector<std::string> Format::write(std::span<const Item> items) const {
   std::vector<std::string> out;
-  size_t used = 0;
-  impl_->write(items, out, used);
+  Records r;
+  r.all = &out;
+  impl_->write(items, r);
   return out;
 }
 
 void Format::write(std::span<const Item> items, std::vector<std::string>& out) const {
   // The strings already in `out` are written over, so a caller that keeps one vector
   // between writes does not allocate for every record.
-  size_t used = 0;
-  impl_->write(items, out, used);
-  out.resize(used);
+  Records r;
+  r.all = &out;
+  impl_->write(items, r);
+  out.resize(r.used);
+}
+
+void Format::write_line(std::span<const Item> items, std::string& line) const {
+  Records r;
+  r.first = &line;
+  impl_->write(items, r);
 }
 
 int Format::read(const std::function<bool(std::string&)>& next, std::span<const Target> targets,
@@ -1937,8 +1959,9 @@ std::vector<std::string> fwrite(std::string_view fmt, std::span<const Item> item
 }
 
 std::string fline(std::string_view fmt, const Items& items) {
-  std::vector<std::string> r = fwrite(fmt, items.view());
-  return r.empty() ? std::string() : std::move(r.front());
+  std::string line;
+  format_of(fmt).write_line(items.view(), line);
+  return line;
 }
 
 int fread(std::string_view fmt, std::span<const std::string> records,

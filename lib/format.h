@@ -133,6 +133,10 @@ class Format {
   // The same into `out` (which then holds just these records); a caller that keeps one vector
   // between writes reuses its strings.
   void write(std::span<const Item> items, std::vector<std::string>& out) const;
+  // The first record of the write into `line`, for single-record formats (records after the
+  // first are made and dropped). A caller that keeps one string between writes reuses its
+  // storage: no allocation per line.
+  void write_line(std::span<const Item> items, std::string& line) const;
 
   // Reads records through `next` (which returns false at end of file) into the targets.
   // Returns 0 on success, -1 at end of file, 1 on a field that is not a number (err filled).
@@ -172,10 +176,21 @@ std::vector<std::string> fwritev(std::string_view fmt, const A&... a) {
 }
 // The first (usually only) record of a write, for single-record formats.
 std::string fline(std::string_view fmt, const Items& items);
+// The same into a string the caller keeps between lines (its storage is reused).
+template <class... A>
+void fline_into(std::string& line, std::string_view fmt, const A&... a) {
+  if constexpr (sizeof...(A) == 0) {
+    format_of(fmt).write_line(std::span<const Item>(), line);
+  } else {
+    const Item it[] = {Item(a)...};  // on the stack: no allocation for the item list
+    format_of(fmt).write_line(std::span<const Item>(it, sizeof...(A)), line);
+  }
+}
 template <class... A>
 std::string flinev(std::string_view fmt, const A&... a) {
-  std::vector<std::string> r = fwritev(fmt, a...);
-  return r.empty() ? std::string() : std::move(r.front());
+  std::string line;
+  fline_into(line, fmt, a...);
+  return line;
 }
 
 // Convenience: read one or more records held in memory through a cached format.
