@@ -162,3 +162,33 @@ TEST(FormatFields, RowsOfReals) {
 }
 
 }  // namespace
+
+// Records are written over strings left from earlier writes without blanking them first:
+// columns skipped by positioning must come out blank all the same, and a record ends at the
+// last field, whatever the string held before. A caller's line gets the first record only.
+TEST(FormatFields, KeptStringsHoldOnlyTheNewRecord) {
+  const std::string junk(300, '#');
+  const kor::Item long_text[] = {Item(junk.c_str())};
+  const kor::Item vals[] = {Item(12), Item(3), Item(1.5f), Item(7)};
+  const char* fmts[] = {"(T5,I2,TL6,I1,10X,F4.1,T40,I1)", "(5X,I3,/,3X,I1,/,T9,F4.1,5X)",
+                        "(I2,20X)", "(I2,5X,'',I1)", "(1X,I2,T30,F5.2,TL20,I2)"};
+  for (const char* fmt : fmts) {
+    const Format& f = kor::format_of(fmt);
+    const std::vector<std::string> fresh = f.write(vals);
+    std::vector<std::string> kept(3);
+    std::string line = junk;
+    for (std::string& s : kept) kor::format_of("(A)").write_line(long_text, s);
+    f.write(vals, kept);
+    EXPECT_EQ(kept, fresh) << fmt;
+    f.write_line(vals, line);
+    EXPECT_EQ(line, fresh.at(0)) << fmt;
+    EXPECT_EQ(kor::fline(fmt, kor::Items{12, 3, 1.5f, 7}), fresh.at(0)) << fmt;
+  }
+  EXPECT_EQ(kor::format_of("(T5,I2,TL6,I1,10X,F4.1,T40,I1)").write(vals).at(0),
+            "3   12      1.5                        7");
+  std::string line = junk;
+  kor::fline_into(line, "(I3,/,I3)", 1, 2);
+  EXPECT_EQ(line, "  1");
+  kor::fline_into(line, "(2X)");
+  EXPECT_EQ(line, "");
+}
