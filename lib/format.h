@@ -37,10 +37,14 @@ namespace kor {
 struct Item {
   enum class Kind : uint8_t { Int, Real, Double, Text, Logical };
   Kind kind = Kind::Int;
-  int64_t i = 0;
-  double d = 0;          // value of Real (as float widened) and Double items
-  std::string_view s;    // Text items: the field, its length is the declared length
-  bool l = false;
+  // The value: only the member of the item's kind holds one (an item is three words, as
+  // cheap to build in an array as the values themselves).
+  union {
+    int64_t i;            // Int
+    double d;             // Real (the float widened) and Double
+    std::string_view s;   // Text: the field, its length is the declared length
+    bool l;               // Logical
+  };
 
   Item(int v) : kind(Kind::Int), i(v) {}
   Item(long v) : kind(Kind::Int), i(v) {}
