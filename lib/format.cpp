@@ -1141,12 +1141,14 @@ int item_bytes(const Item& it, char* b) {
 }
 
 // Output record under construction: the text and the current column (0-based).
-// The string is kept at least as long as the record will be, so a field is written in place
-// without growing the string field by field; what lies beyond the record's end (`hi`) is left
-// from earlier use of the string, and columns that positioning skips past the end are blanked
-// when a field is written after them. finish() cuts the string to the record. Every field
+// The string is kept longer than the record will be, so a field is written in place without
+// growing the string field by field; what lies beyond the record's end (`hi`) is left from
+// earlier use of the string, and columns that positioning skips past the end are blanked when
+// room for a field is made after them. finish() cuts the string to the record. Every field
 // writes all its characters.
 struct Rec {
+  // Characters kept beyond any field, so that a short run of blanks is stored as two words.
+  static constexpr size_t kSlack = 16;
   std::string* s = nullptr;
   size_t pos = 0;
   size_t hi = 0;  // end of the record: the furthest column any field reached
@@ -1159,13 +1161,22 @@ struct Rec {
   }
   // Room for w characters at the current column, without moving past them.
   [[gnu::always_inline]] char* room(size_t w) {
-    const size_t end = pos + w;
+    const size_t end = pos + w + kSlack;
     if (s->size() < end) s->resize(std::max(end, 2 * s->size()), ' ');
-    return s->data() + pos;
+    char* const d = s->data();
+    if (pos > hi) {  // columns skipped by positioning: blanks (a few past them do no harm)
+      if (pos - hi <= 16) {
+        constexpr uint64_t kBlanks = 0x2020202020202020ull;
+        std::memcpy(d + hi, &kBlanks, 8);
+        std::memcpy(d + hi + 8, &kBlanks, 8);
+      } else {
+        std::memset(d + hi, ' ', pos - hi);
+      }
+    }
+    return d + pos;
   }
   // Moves past the w characters just written at the current column.
   [[gnu::always_inline]] void advance(size_t w) {
-    if (pos > hi) std::memset(s->data() + hi, ' ', pos - hi);  // skipped by positioning
     pos += w;
     if (pos > hi) hi = pos;
   }
@@ -1317,10 +1328,15 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
       const size_t w = static_cast<size_t>(op.w);
       const size_t most = std::min(static_cast<size_t>(op.rep), n_items - std::min(ii, n_items));
       char* f = rec.room(most * w);
-      const FReal fs = scale == 0 && !plus ? freal[pc] : f_real(op.w, op.d, scale, plus);
+      FReal other;
+      const FReal* fs = &freal[pc];
+      if (scale != 0 || plus) {
+        other = f_real(op.w, op.d, scale, plus);
+        fs = &other;
+      }
       size_t run = 0;
       for (; run < most && items[ii + run].kind == Item::Kind::Real; ++run, f += w)
-        put_f_real(fs, static_cast<float>(items[ii + run].d), f);
+        put_f_real(*fs, static_cast<float>(items[ii + run].d), f);
       if (run > 0) {
         rec.advance(run * w);
         ii += run;
