@@ -37,8 +37,8 @@ namespace kor {
 struct Item {
   enum class Kind : uint8_t { Int, Real, Double, Text, Logical };
   Kind kind = Kind::Int;
-  // The value: only the member of the item's kind holds one (an item is three words, as
-  // cheap to build in an array as the values themselves).
+  // The value: only the member of the item's kind holds one (an item is three words, so a
+  // list of them built for every line stays small).
   union {
     int64_t i;            // Int
     double d;             // Real (the float widened) and Double
