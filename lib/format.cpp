@@ -1221,7 +1221,8 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
       throw std::length_error("format " + text + " writes more than " +
                               std::to_string(kMaxRecords) + " records");
     r.s = out.next();
-    if (r.s->size() < width_hint) r.s->resize(width_hint, ' ');
+    // Sized once for the whole record, so that a new string is allocated once.
+    if (r.s->size() < width_hint + Rec::kSlack) r.s->resize(width_hint + Rec::kSlack, ' ');
     r.pos = 0;
     r.hi = 0;
   };
