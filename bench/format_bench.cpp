@@ -19,7 +19,31 @@ float value(int line, int col) {
   return static_cast<float>(static_cast<int32_t>(h % 2000000) - 200000) / 137.0f;
 }
 
+// Through the cached format and a line the caller keeps, as the listing routines write.
 void BM_WriteResultLines(benchmark::State& state) {
+  const char* fmt = "(A2,F11.3,11F10.2,F9.2)";
+  std::vector<float> vals(kLines * 13);
+  for (int i = 0; i < kLines; ++i)
+    for (int c = 0; c < 13; ++c) vals[i * 13 + c] = value(i, c);
+  size_t chars = 0;
+  std::string line;
+  for (auto _ : state) {
+    for (int i = 0; i < kLines; ++i) {
+      const float* v = &vals[i * 13];
+      kor::fline_into(line, fmt, "X1", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                      v[9], v[10], v[11], v[12]);
+      chars += line.size();
+      benchmark::DoNotOptimize(line);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+  state.counters["chars"] = static_cast<double>(chars);
+}
+BENCHMARK(BM_WriteResultLines)->Unit(benchmark::kMillisecond);
+
+// The same returning a new vector of records per line (an allocation for the vector and one
+// for the line).
+void BM_WriteResultLinesVector(benchmark::State& state) {
   const char* fmt = "(A2,F11.3,11F10.2,F9.2)";
   std::vector<float> vals(kLines * 13);
   for (int i = 0; i < kLines; ++i)
@@ -37,7 +61,7 @@ void BM_WriteResultLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
   state.counters["chars"] = static_cast<double>(chars);
 }
-BENCHMARK(BM_WriteResultLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteResultLinesVector)->Unit(benchmark::kMillisecond);
 
 // The same through a Format held by the caller and one output vector reused between lines.
 void BM_WriteResultLinesReused(benchmark::State& state) {

@@ -48,6 +48,25 @@ struct Op {
   int32_t len = 0;   // literal length
 };
 
+struct FReal;
+
+// Where a write puts its records: into a vector, reusing the strings already there and
+// appending where there are none, or only the first into a string of the caller's (the
+// others are made in a spare string and dropped).
+struct Records {
+  std::vector<std::string>* all = nullptr;
+  std::string* first = nullptr;
+  std::string spare;
+  size_t used = 0;  // records made so far
+  std::string* next() {
+    if (all) {
+      if (used == all->size()) all->emplace_back();
+      return &(*all)[used++];
+    }
+    return used++ == 0 ? first : &spare;
+  }
+};
+
 }  // namespace
 
 struct Format::Impl {
@@ -58,9 +77,13 @@ struct Format::Impl {
   bool revert_data = false;  // the part reversion repeats holds a data descriptor
   int depth = 0;        // deepest group nesting
   size_t width_hint = 0;
+  // For each F descriptor with a width, its fields of REAL items prepared for the usual
+  // state (no scale factor, no SP); empty entries elsewhere.
+  std::vector<FReal> freal;
 
   // ---- parsing ----
   void parse();
+  void prepare();
   void parse_list(size_t& i, int level);
   [[noreturn]] void bad(size_t at, const char* why) const {
     throw std::invalid_argument("bad format " + text + " at column " + std::to_string(at + 1) +
@@ -68,9 +91,8 @@ struct Format::Impl {
   }
 
   // ---- execution ----
-  // Writes the records into out[used], out[used + 1], ... (reusing the strings already there,
-  // appending where there are none) and advances `used` past them.
-  void write(std::span<const Item> items, std::vector<std::string>& out, size_t& used) const;
+  // Writes the records where `out` says.
+  void write(std::span<const Item> items, Records& out) const;
   // `next(rec)` points rec at the next record and returns false at end of file; the text
   // must stay put until the following call.
   template <class Next>
@@ -658,48 +680,181 @@ bool put_f_fits(double v, char* f, int w, int d, int scale, bool plus) {
   return true;
 }
 
-// The F field of a REAL straight from its bits, for the listing's common case: a scaled value
-// below 2**62 reached by exact 64-bit arithmetic (the 24-bit mantissa times 5**p, shifted).
-// Writes the field and returns true; false when the value needs the general method, with
-// the field untouched. Rounds half to even on the exact binary value, as the general path.
-// `blank` says the field already holds blanks (it lies past the record's end).
-inline bool put_f_real(float v, char* f, int w, int d, int scale, bool plus, bool blank) {
-  const int p = d + scale;
-  if (p < 0 || p > 9) return false;
-  uint32_t bits;
-  std::memcpy(&bits, &v, 4);
-  const bool neg = (bits >> 31) != 0;
+// round(|v| * 10**p), half to even on the exact binary value of the REAL v, for 0 <= p <= 9:
+// the 24-bit mantissa times 5**p (below 2**45), shifted by the binary exponent plus p.
+// False for NaN, the infinities and values whose scaled integer would pass 2**62.
+[[gnu::always_inline]] inline bool real_scaled(uint32_t bits, int p, uint64_t& q) {
   const int be = static_cast<int>((bits >> 23) & 0xff);
   if (be == 0xff) return false;  // NaN and infinities: the general path writes them
-  uint64_t q;
-  uint32_t m = bits & 0x7fffff;
-  if (be == 0 && m == 0) {
-    q = 0;
-  } else {
-    int e;
-    if (be == 0) {
-      e = -149;
-    } else {
-      m |= 0x800000;
-      e = be - 150;
-    }
-    const uint64_t prod = static_cast<uint64_t>(m) * kPow5[p];  // below 2**45
-    const int s = e + p;
-    if (s >= 0) {
-      if (s > 17) return false;
-      q = prod << s;
-    } else {
-      const int sh = -s;
-      if (sh >= 62) {
-        q = 0;  // below 2**-16 of a unit: far below one half
-      } else {
-        q = prod >> sh;
-        const uint64_t r = prod - (q << sh);
-        const uint64_t half = 1ull << (sh - 1);
-        if (r > half || (r == half && (q & 1))) ++q;
+  // A denormal has no hidden bit and the exponent of the smallest normal; zero gives m = 0.
+  const uint32_t m = (bits & 0x7fffff) | (static_cast<uint32_t>(be != 0) << 23);
+  const int s = (be != 0 ? be : 1) - 150 + p;
+  const uint64_t prod = static_cast<uint64_t>(m) * kPow5[p];
+  if (s >= 0) {
+    if (s > 17) return false;
+    q = prod << s;
+    return true;
+  }
+  // Beyond 45 bits of shift the value is below one half and rounds to zero; 63 keeps the
+  // shifts defined.
+  const int sh = -s < 63 ? -s : 63;
+  const uint64_t t = prod >> sh;
+  const uint64_t r = prod - (t << sh);
+  const uint64_t half = uint64_t{1} << (sh - 1);
+  q = t + ((r > half) | ((r == half) & (t & 1)));
+  return true;
+}
+
+// The four decimal digits of every number below 10**4 as four characters in memory order
+// (the first digit in the lowest byte).
+constexpr auto kDigits4 = [] {
+  std::array<uint32_t, 10000> t{};
+  for (uint32_t n = 0; n < 10000; ++n)
+    t[n] = (0x30 + n / 1000) | (0x30 + n / 100 % 10) << 8 | (0x30 + n / 10 % 10) << 16 |
+           (0x30 + n % 10) << 24;
+  return t;
+}();
+
+// The eight decimal digits of q < 10**8, leading zeros included, as eight characters in
+// memory order.
+[[gnu::always_inline]] inline uint64_t eight_digits(uint32_t q) {
+  const uint32_t hi = q / 10000;
+  return kDigits4[hi] | static_cast<uint64_t>(kDigits4[q - hi * 10000]) << 32;
+}
+
+// Low n bytes of a 64-bit word set, for n = 0 .. 8.
+constexpr uint64_t kLowBytes[] = {0,
+                                  0xffull,
+                                  0xffffull,
+                                  0xffffffull,
+                                  0xffffffffull,
+                                  0xffffffffffull,
+                                  0xffffffffffffull,
+                                  0xffffffffffffffull,
+                                  ~0ull};
+
+// The last 16 characters of a short F field are seven blanks and nine characters: the
+// integer places, the point and the decimals. With nb of the nine blanked (leading zeros),
+// `mask` covers the bytes 0 .. 6 + nb of the 16 (as two words) and `fill` holds blanks
+// there with the sign at byte 6 + nb: none, '-' or '+' (kLead[nb][0, 1, 2]).
+struct Lead {
+  uint64_t mask[2], fill[2];
+};
+constexpr auto kLead = [] {
+  std::array<std::array<Lead, 3>, 9> t{};
+  for (int nb = 0; nb <= 8; ++nb) {
+    for (int k = 0; k < 3; ++k) {
+      const int last = 6 + nb;
+      Lead& l = t[nb][k];
+      for (int b = 0; b <= last; ++b) {
+        const uint64_t c = b < last || k == 0 ? ' ' : k == 1 ? '-' : '+';
+        l.mask[b / 8] |= uint64_t{0xff} << (8 * (b % 8));
+        l.fill[b / 8] |= c << (8 * (b % 8));
       }
     }
   }
+  return t;
+}();
+
+// An F descriptor (w > 0) prepared for REAL items under the current scale factor and sign
+// mode: what put_f_real8 needs of it, worked out once for a run of fields.
+struct FReal {
+  int w, d, scale;
+  bool plus;
+  bool short_form;  // d <= 7 and 0 <= d + scale <= 9: put_f_real8 may take the values
+  int k;            // 8 - d integer places among eight digits
+  double pow10;     // 10**(d + scale)
+  // The last eight of the nine characters from the eight digits: digits 1 .. k-1 moved down
+  // a byte, the point, digits k .. 7 in place.
+  uint64_t int_mask, dot, frac_mask;
+  int plus_lead;    // the lead of a value that is not negative: 2 ('+') under SP, else 0
+  int zero_ok[2];   // "0." shown before the point, without and with a sign
+};
+
+inline FReal f_real(int w, int d, int scale, bool plus) {
+  FReal r{};
+  r.w = w;
+  r.d = d;
+  r.scale = scale;
+  r.plus = plus;
+  const int p = d + scale;
+  r.short_form = d <= 7 && p >= 0 && p <= 9;
+  if (!r.short_form) return r;
+  r.k = 8 - d;
+  r.pow10 = static_cast<double>(kPow10[p]);
+  r.int_mask = kLowBytes[r.k - 1];
+  r.dot = uint64_t{'.'} << (8 * (r.k - 1));
+  r.frac_mask = ~kLowBytes[r.k];
+  r.plus_lead = plus ? 2 : 0;
+  r.zero_ok[0] = d == 0 || d + 2 <= w;
+  r.zero_ok[1] = d == 0 || d + 3 <= w;
+  return r;
+}
+
+// The F field of a REAL of up to eight digits, built without loops or data-dependent
+// branches: the eight digits of the scaled integer with the point put in by masks and
+// shifts, the leading zeros blanked by a mask and the sign set just before the first
+// character shown. Writes all w characters and returns true; false (field untouched) when
+// the value or the field is outside this method or the value does not fit, which
+// put_f_real_long and the general path then decide. Same digits and layout as build_f: "0."
+// kept where the field has room, a negative value rounding to zero keeps its sign.
+[[gnu::always_inline]] inline bool put_f_real8(const FReal& fs, float v, char* f) {
+  if (!fs.short_form) return false;
+  // |v| * 10**p is exact in double (the 24-bit mantissa times at most the 21 bits of 5**9),
+  // and adding and taking away 2**52 rounds it to an integer half to even, the processor's
+  // rounding; NaN, the infinities and anything of nine digits or more go on.
+  const double scaled = (std::fabs(static_cast<double>(v)) * fs.pow10 + 0x1p52) - 0x1p52;
+  if (!(scaled < 1e8)) return false;
+  const uint64_t digs = eight_digits(static_cast<uint32_t>(scaled));
+  const bool neg = std::signbit(v);
+  const int sign = neg | fs.plus;
+  // Leading zero digits (seven for zero, which then shows as "0." or "."; the count is
+  // only compared with the integer places, where seven and eight decide alike).
+  const int lz = __builtin_ctzll((digs ^ 0x3030303030303030ull) | (1ull << 63)) >> 3;
+  const int nb = lz >= fs.k ? fs.k - fs.zero_ok[sign] : lz;  // leading blanks of nine
+  if (9 - nb + sign > fs.w) return false;
+  // The 16 characters before the field's end: the first digit at byte 7, then the rest.
+  uint64_t t0 = digs << 56;
+  uint64_t t1 = ((digs >> 8) & fs.int_mask) | fs.dot | (digs & fs.frac_mask);
+  // Blanks up to the first character shown, the sign (or a blank) just before it.
+  const Lead& ld = kLead[nb][neg ? 1 : fs.plus_lead];
+  t0 ^= (t0 ^ ld.fill[0]) & ld.mask[0];
+  t1 ^= (t1 ^ ld.fill[1]) & ld.mask[1];
+  // Stored without reading back: overlapping moves of whole words (w is the same for every
+  // field of one descriptor, so the choice of moves is predicted).
+  const int w = fs.w;
+  if (w >= 16) {
+    if (w > 16) std::memset(f, ' ', w - 16);
+    std::memcpy(f + w - 16, &t0, 8);
+    std::memcpy(f + w - 8, &t1, 8);
+  } else if (w >= 8) {
+    if (w > 8) {
+      const uint64_t x = t0 >> (8 * (16 - w));
+      std::memcpy(f, &x, 8);
+    }
+    std::memcpy(f + w - 8, &t1, 8);
+  } else if (w >= 4) {
+    const uint32_t x = static_cast<uint32_t>(t1 >> (8 * (8 - w)));
+    const uint32_t y = static_cast<uint32_t>(t1 >> 32);
+    std::memcpy(f, &x, 4);
+    std::memcpy(f + w - 4, &y, 4);
+  } else {
+    for (int j = 0; j < w; ++j) f[j] = static_cast<char>(t1 >> (8 * (8 - w + j)));
+  }
+  return true;
+}
+
+// The F field of a REAL straight from its bits when put_f_real8 does not take it: a scaled
+// value below 2**62 reached by exact 64-bit arithmetic, its digits made one by one. Writes
+// the field and returns true; false when the value needs the general method, which then
+// writes the whole field. Rounds half to even on the exact binary value, as the general path.
+[[gnu::noinline]] bool put_f_real_long(uint32_t bits, char* f, int w, int d, int scale,
+                                       bool plus) {
+  const int p = d + scale;
+  if (p < 0 || p > 9) return false;
+  const bool neg = (bits >> 31) != 0;
+  uint64_t q;
+  if (!real_scaled(bits, p, q)) return false;
   const bool sign = neg || plus;
   // Build backwards from the field's right edge: decimals, point, integer part, sign.
   char* const end = f + w;
@@ -738,13 +893,23 @@ inline bool put_f_real(float v, char* f, int w, int d, int scale, bool plus, boo
   }
   if (static_cast<int>(end - b) + sign > w) return false;
   if (sign) *--b = neg ? '-' : '+';
-  if (!blank) std::memset(f, ' ', b - f);
+  std::memset(f, ' ', b - f);
   return true;
 }
 
 void put_f(double v, char* f, int w, int d, int scale, bool plus) {
   if (special(v, f, w)) return;
   if (!put_f_fits(v, f, w, d, scale, plus)) fill_stars(f, w);
+}
+
+// The F field (w > 0) of a REAL: from its bits where the exact integer method covers it,
+// otherwise by the general path.
+[[gnu::always_inline]] inline void put_f_real(const FReal& fs, float v, char* f) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  if (put_f_real8(fs, v, f)) return;
+  if (!put_f_real_long(bits, f, fs.w, fs.d, fs.scale, fs.plus))
+    put_f(v, f, fs.w, fs.d, fs.scale, fs.plus);
 }
 
 // F0.d: the narrowest field that holds the value.
@@ -976,21 +1141,44 @@ int item_bytes(const Item& it, char* b) {
 }
 
 // Output record under construction: the text and the current column (0-based).
-// The string is kept blank-filled beyond the record's end (`hi`), so a field is written in
-// place without growing the string field by field; finish() cuts it to the record.
+// The string is kept longer than the record will be, so a field is written in place without
+// growing the string field by field; what lies beyond the record's end (`hi`) is left from
+// earlier use of the string, and columns that positioning skips past the end are blanked when
+// room for a field is made after them. finish() cuts the string to the record. Every field
+// writes all its characters.
 struct Rec {
+  // Characters kept beyond any field, so that a short run of blanks is stored as two words.
+  static constexpr size_t kSlack = 16;
   std::string* s = nullptr;
   size_t pos = 0;
   size_t hi = 0;  // end of the record: the furthest column any field reached
   // Returns w writable characters at the current column and moves past them. Columns
   // skipped by positioning are blanks; characters after them are kept.
   [[gnu::always_inline]] char* field(size_t w) {
-    size_t end = pos + w;
-    if (s->size() < end) s->resize(std::max(end, 2 * s->size()), ' ');
-    char* f = s->data() + pos;
-    pos = end;
-    if (end > hi) hi = end;
+    char* f = room(w);
+    advance(w);
     return f;
+  }
+  // Room for w characters at the current column, without moving past them.
+  [[gnu::always_inline]] char* room(size_t w) {
+    const size_t end = pos + w + kSlack;
+    if (s->size() < end) s->resize(std::max(end, 2 * s->size()), ' ');
+    char* const d = s->data();
+    if (pos > hi) {  // columns skipped by positioning: blanks (a few past them do no harm)
+      if (pos - hi <= 16) {
+        constexpr uint64_t kBlanks = 0x2020202020202020ull;
+        std::memcpy(d + hi, &kBlanks, 8);
+        std::memcpy(d + hi + 8, &kBlanks, 8);
+      } else {
+        std::memset(d + hi, ' ', pos - hi);
+      }
+    }
+    return d + pos;
+  }
+  // Moves past the w characters just written at the current column.
+  [[gnu::always_inline]] void advance(size_t w) {
+    pos += w;
+    if (pos > hi) hi = pos;
   }
   void finish() {
     if (s) s->resize(hi);
@@ -1020,16 +1208,21 @@ inline void put_a(char* f, int w, std::string_view t) {
 // Writing
 // ============================================================================================
 
-void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& out,
-                         size_t& used) const {
+void Format::Impl::prepare() {
+  freal.resize(ops.size());
+  for (size_t k = 0; k < ops.size(); ++k)
+    if (ops[k].code == Code::F && ops[k].w > 0) freal[k] = f_real(ops[k].w, ops[k].d, 0, false);
+}
+
+void Format::Impl::write(std::span<const Item> items, Records& out) const {
   auto new_record = [&](Rec& r) {
     r.finish();
-    if (used >= kMaxRecords)
+    if (out.used >= kMaxRecords)
       throw std::length_error("format " + text + " writes more than " +
                               std::to_string(kMaxRecords) + " records");
-    if (used == out.size()) out.emplace_back();
-    r.s = &out[used++];
-    r.s->assign(width_hint, ' ');
+    r.s = out.next();
+    // Sized once for the whole record, so that a new string is allocated once.
+    if (r.s->size() < width_hint + Rec::kSlack) r.s->resize(width_hint + Rec::kSlack, ' ');
     r.pos = 0;
     r.hi = 0;
   };
@@ -1130,6 +1323,28 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
         r0 = static_cast<int>(run);
       }
     }
+    if (op.code == Code::F && op.w > 0) {
+      // A run of REAL items under one F descriptor (a row of a result table): room for the
+      // whole run is made once and the fields are written side by side.
+      const size_t w = static_cast<size_t>(op.w);
+      const size_t most = std::min(static_cast<size_t>(op.rep), n_items - std::min(ii, n_items));
+      char* f = rec.room(most * w);
+      FReal other;
+      const FReal* fs = &freal[pc];
+      if (scale != 0 || plus) {
+        other = f_real(op.w, op.d, scale, plus);
+        fs = &other;
+      }
+      size_t run = 0;
+      for (; run < most && items[ii + run].kind == Item::Kind::Real; ++run, f += w)
+        put_f_real(*fs, static_cast<float>(items[ii + run].d), f);
+      if (run > 0) {
+        rec.advance(run * w);
+        ii += run;
+        consumed = true;
+        r0 = static_cast<int>(run);
+      }
+    }
     for (int r = r0; r < op.rep; ++r) {
       if (ii >= n_items) return;  // items exhausted: stop at this data descriptor
       const Item& it = items[ii++];
@@ -1174,10 +1389,7 @@ void Format::Impl::write(std::span<const Item> items, std::vector<std::string>& 
             break;
           }
           if (w > 0 && it.kind == Item::Kind::Real) {
-            const bool blank = rec.pos >= rec.hi;  // past the record's end: still blanks
-            char* f = rec.field(w);
-            if (!put_f_real(static_cast<float>(it.d), f, w, op.d, scale, plus, blank))
-              put_f(it.d, f, w, op.d, scale, plus);
+            put_f_real(f_real(w, op.d, scale, plus), static_cast<float>(it.d), rec.field(w));
             break;
           }
           const double v = item_real(it);
@@ -1650,6 +1862,7 @@ int Format::Impl::read(Next&& next, std::span<const Target> targets, ReadError* 
 Format::Format(std::string_view text) : impl_(std::make_unique<Impl>()) {
   impl_->text = std::string(text);
   impl_->parse();
+  impl_->prepare();
 }
 Format::~Format() = default;
 Format::Format(Format&&) noexcept = default;
@@ -1657,17 +1870,25 @@ Format& Format::operator=(Format&&) noexcept = default;
 
 std::vector<std::string> Format::write(std::span<const Item> items) const {
   std::vector<std::string> out;
-  size_t used = 0;
-  impl_->write(items, out, used);
+  Records r;
+  r.all = &out;
+  impl_->write(items, r);
   return out;
 }
 
 void Format::write(std::span<const Item> items, std::vector<std::string>& out) const {
   // The strings already in `out` are written over, so a caller that keeps one vector
   // between writes does not allocate for every record.
-  size_t used = 0;
-  impl_->write(items, out, used);
-  out.resize(used);
+  Records r;
+  r.all = &out;
+  impl_->write(items, r);
+  out.resize(r.used);
+}
+
+void Format::write_line(std::span<const Item> items, std::string& line) const {
+  Records r;
+  r.first = &line;
+  impl_->write(items, r);
 }
 
 int Format::read(const std::function<bool(std::string&)>& next, std::span<const Target> targets,
@@ -1755,8 +1976,9 @@ std::vector<std::string> fwrite(std::string_view fmt, std::span<const Item> item
 }
 
 std::string fline(std::string_view fmt, const Items& items) {
-  std::vector<std::string> r = fwrite(fmt, items.view());
-  return r.empty() ? std::string() : std::move(r.front());
+  std::string line;
+  format_of(fmt).write_line(items.view(), line);
+  return line;
 }
 
 int fread(std::string_view fmt, std::span<const std::string> records,

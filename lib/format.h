@@ -37,10 +37,14 @@ namespace kor {
 struct Item {
   enum class Kind : uint8_t { Int, Real, Double, Text, Logical };
   Kind kind = Kind::Int;
-  int64_t i = 0;
-  double d = 0;          // value of Real (as float widened) and Double items
-  std::string_view s;    // Text items: the field, its length is the declared length
-  bool l = false;
+  // The value: only the member of the item's kind holds one (an item is three words, so a
+  // list of them built for every line stays small).
+  union {
+    int64_t i;            // Int
+    double d;             // Real (the float widened) and Double
+    std::string_view s;   // Text: the field, its length is the declared length
+    bool l;               // Logical
+  };
 
   Item(int v) : kind(Kind::Int), i(v) {}
   Item(long v) : kind(Kind::Int), i(v) {}
@@ -133,6 +137,10 @@ class Format {
   // The same into `out` (which then holds just these records); a caller that keeps one vector
   // between writes reuses its strings.
   void write(std::span<const Item> items, std::vector<std::string>& out) const;
+  // The first record of the write into `line`, for single-record formats (records after the
+  // first are made and dropped). A caller that keeps one string between writes reuses its
+  // storage: no allocation per line.
+  void write_line(std::span<const Item> items, std::string& line) const;
 
   // Reads records through `next` (which returns false at end of file) into the targets.
   // Returns 0 on success, -1 at end of file, 1 on a field that is not a number (err filled).
@@ -172,10 +180,21 @@ std::vector<std::string> fwritev(std::string_view fmt, const A&... a) {
 }
 // The first (usually only) record of a write, for single-record formats.
 std::string fline(std::string_view fmt, const Items& items);
+// The same into a string the caller keeps between lines (its storage is reused).
+template <class... A>
+void fline_into(std::string& line, std::string_view fmt, const A&... a) {
+  if constexpr (sizeof...(A) == 0) {
+    format_of(fmt).write_line(std::span<const Item>(), line);
+  } else {
+    const Item it[] = {Item(a)...};  // on the stack: no allocation for the item list
+    format_of(fmt).write_line(std::span<const Item>(it, sizeof...(A)), line);
+  }
+}
 template <class... A>
 std::string flinev(std::string_view fmt, const A&... a) {
-  std::vector<std::string> r = fwritev(fmt, a...);
-  return r.empty() ? std::string() : std::move(r.front());
+  std::string line;
+  fline_into(line, fmt, a...);
+  return line;
 }
 
 // Convenience: read one or more records held in memory through a cached format.
