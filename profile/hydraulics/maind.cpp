@@ -110,13 +110,7 @@ void MAIND(KorwState& st) {
           const EncPlace r = ENCPLC(st);
           if (r != EncPlace::None) return;
         }
-        SUBARE(st);
-        if (w.ISIDE == 2) {
-          SUMPQ(st);
-        } else {
-          if (w.ISLREG != 0) CLSLIC(st);  // an overbank strip closes the channel slice
-          SUMQOB(st);
-        }
+        SEGSUM(st);
         if (st.prtctl.KTRACE != 0) {
           hwrite(st, "(A)", {"     N      ELEV        ST      AREA    WETPER      HR23       VEL"});
           hwrite(st, "(I6,6F10.3)",
