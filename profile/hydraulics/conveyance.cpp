@@ -54,10 +54,8 @@ int faceside(const XSECT& x, float s, bool fwd) {
   return 3;
 }
 
-// A segment steeper than 10 vertical to 1 horizontal, wetted higher than 0.01, at a bank
-// station or at an end of the section is a wall: its wetted height belongs to the perimeter
-// of the water it faces. `top` is the water surface (or the ice bottom) over the segment.
-// The steep segment's tests beyond its slope; out of line, as most segments are not steep.
+// The tests of a steep segment beyond its slope (see wallchk); out of line, as most segments
+// are not steep.
 [[gnu::noinline]] void steepwall(KorwState& st, float top) {
   SUBWRK& w = st.subwrk;
   const XSECT& x = st.xsect;
@@ -74,6 +72,9 @@ int faceside(const XSECT& x, float s, bool fwd) {
   w.IWFACE = faceside(x, fwd ? w.ST : w.XST, fwd);
 }
 
+// A segment steeper than 10 vertical to 1 horizontal, wetted higher than 0.01, at a bank
+// station or at an end of the section is a wall: its wetted height belongs to the perimeter
+// of the water it faces. `top` is the water surface (or the ice bottom) over the segment.
 // Every wetted segment takes the slope test inline.
 inline void wallchk(KorwState& st, float top) {
   SUBWRK& w = st.subwrk;
@@ -88,7 +89,8 @@ inline void wallchk(KorwState& st, float top) {
 
 // Conveyance of an overbank strip of area A, R^(2/3) R23 and roughness v as given (n, or KS
 // with a KH table); nused returns the n taken, sv the strip value.
-[[gnu::always_inline]] inline float stripk(KorwState& st, int side, float v, float A, float R23, float& nused, float& sv) {
+[[gnu::always_inline]] inline float stripk(KorwState& st, int side, float v, float A, float R23,
+                                          float& nused, float& sv) {
   float n = v;
   if (st.nvals.NWTAB > 0 && st.nvals.KWTAB) n = KSTON(v, R23, st.phycon.XMANC, st.phycon.METRIC);
   n = icen(st, n, side);
