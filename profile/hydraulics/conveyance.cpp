@@ -54,18 +54,11 @@ int faceside(const XSECT& x, float s, bool fwd) {
   return 3;
 }
 
-// A segment steeper than 10 vertical to 1 horizontal, wetted higher than 0.01, at a bank
-// station or at an end of the section is a wall: its wetted height belongs to the perimeter
-// of the water it faces. `top` is the water surface (or the ice bottom) over the segment.
-void wallchk(KorwState& st, float top) {
+// The tests of a steep segment beyond its slope (see wallchk); out of line, as most segments
+// are not steep.
+[[gnu::noinline]] void steepwall(KorwState& st, float top) {
   SUBWRK& w = st.subwrk;
   const XSECT& x = st.xsect;
-  w.HWALL = 0.0f;
-  w.IWFACE = 0;
-  w.IWFWD = 0;
-  const float W = std::max(w.ST - w.XST, 0.0f);
-  const float dz = std::fabs(w.ELEV - w.XEL);
-  if (dz / (W + 0.0001f) < 10.0f) return;
   const float h = std::min(std::max(w.XEL, w.ELEV), top) - std::min(w.XEL, w.ELEV);
   if (h <= 0.01f) return;
   const int n = st.secid.NUMST;
@@ -79,9 +72,25 @@ void wallchk(KorwState& st, float top) {
   w.IWFACE = faceside(x, fwd ? w.ST : w.XST, fwd);
 }
 
+// A segment steeper than 10 vertical to 1 horizontal, wetted higher than 0.01, at a bank
+// station or at an end of the section is a wall: its wetted height belongs to the perimeter
+// of the water it faces. `top` is the water surface (or the ice bottom) over the segment.
+// Every wetted segment takes the slope test inline.
+inline void wallchk(KorwState& st, float top) {
+  SUBWRK& w = st.subwrk;
+  w.HWALL = 0.0f;
+  w.IWFACE = 0;
+  w.IWFWD = 0;
+  const float W = std::max(w.ST - w.XST, 0.0f);
+  const float dz = std::fabs(w.ELEV - w.XEL);
+  if (dz / (W + 0.0001f) < 10.0f) return;
+  steepwall(st, top);
+}
+
 // Conveyance of an overbank strip of area A, R^(2/3) R23 and roughness v as given (n, or KS
 // with a KH table); nused returns the n taken, sv the strip value.
-float stripk(KorwState& st, int side, float v, float A, float R23, float& nused, float& sv) {
+[[gnu::always_inline]] inline float stripk(KorwState& st, int side, float v, float A, float R23,
+                                          float& nused, float& sv) {
   float n = v;
   if (st.nvals.NWTAB > 0 && st.nvals.KWTAB) n = KSTON(v, R23, st.phycon.XMANC, st.phycon.METRIC);
   n = icen(st, n, side);
@@ -97,7 +106,7 @@ float stripk(KorwState& st, int side, float v, float A, float R23, float& nused,
 
 // Strip index of the current segment for the flow distribution: the ground point at its
 // right end, or the point beyond the right water edge for the partial segment ending there.
-int stripix(const KorwState& st) {
+inline int stripix(const KorwState& st) {
   const SUBWRK& w = st.subwrk;
   int ip = w.IPT;
   if (w.IFIN != 0 && ip >= 1 && ip < st.secid.NUMST && w.ST > st.xsect.STA[ip] + 1.0e-6f) ++ip;
@@ -470,8 +479,6 @@ void SEGGEO(KorwState& st) {
     stationsback(st);
     W = 0.0f;
   }
-  w.XHT = WSEL - w.XEL;
-  w.HT = WSEL - w.ELEV;
   const float plain = (WSEL - 0.5f * (w.XEL + w.ELEV)) * W;
   if ((hasice(st) || hasdeck(st)) && undercover(st, W, plain)) return;
   st.areas.AREA = plain;
@@ -481,7 +488,9 @@ void SEGGEO(KorwState& st) {
   wallchk(st, WSEL);
 }
 
-void SUBARE(KorwState& st) {
+// The segment classification and the overbank strip sum are inlined into SEGSUM, which
+// runs for every wetted segment of every trial.
+[[gnu::always_inline]] static inline void subare(KorwState& st) {
   SUBWRK& w = st.subwrk;
   const XSECT& x = st.xsect;
   const float W = std::max(w.ST - w.XST, 0.0f);
@@ -504,6 +513,8 @@ void SUBARE(KorwState& st) {
   }
   if (st.nvals.NWTAB > 0) SECITR(st);
 }
+
+void SUBARE(KorwState& st) { subare(st); }
 
 // Table interval of the segment xst..st: the first whose station lies at or right of st; a
 // vertical wall standing on a table station belongs to the next interval.
@@ -536,7 +547,7 @@ float STRIPV(KorwState& st, float n, float R23) {
   return 0.01f * st.phycon.XMANC / n * R23;
 }
 
-void SUMQOB(KorwState& st) {
+[[gnu::always_inline]] static inline void sumqob(KorwState& st) {
   SUBWRK& w = st.subwrk;
   const float A = st.areas.AREA;
   const int ip = stripix(st);
@@ -586,6 +597,18 @@ void SUMQOB(KorwState& st) {
   f.FDST[ip] = w.ST;
   f.FDKN[ip] = K * n;
   if (K > 0.0f) ++f.NFDQ;
+}
+
+void SUMQOB(KorwState& st) { sumqob(st); }
+
+void SEGSUM(KorwState& st) {
+  subare(st);
+  if (st.subwrk.ISIDE == 2) {
+    SUMPQ(st);
+    return;
+  }
+  if (st.subwrk.ISLREG != 0) CLSLIC(st);  // an overbank strip closes the channel slice
+  sumqob(st);
 }
 
 void CLSLIC(KorwState& st) {

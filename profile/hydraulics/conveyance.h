@@ -53,6 +53,9 @@ void SECITR(KorwState& st);
 
 // Conveyance of an overbank strip, added to its side.
 void SUMQOB(KorwState& st);
+// The current segment classified (SUBARE) and summed: channel segments by SUMPQ, overbank
+// strips by SUMQOB after closing an open channel slice.
+void SEGSUM(KorwState& st);
 // Channel area and perimeter, and the conveyance of constant-roughness slices.
 void SUMPQ(KorwState& st);
 // Closes the open channel slice (if any) and adds its conveyance.

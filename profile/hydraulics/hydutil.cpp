@@ -15,6 +15,10 @@ void hwrite(KorwState& st, std::string_view fmt, const kor::Items& items) {
   st.units.write(st.unitbl.IPRT, fmt, items);
 }
 
+void htracephase(KorwState& st, std::string_view fmt) {
+  hwrite(st, fmt, {st.jobctl.IGTOS, st.jobctl.IGTOL, st.ctlflg.IEND});
+}
+
 void htrace(KorwState& st, std::string_view name, int32_t num, std::string_view heading,
             std::initializer_list<float> vals) {
   if (st.prtctl.KTRACE == 0) return;

@@ -39,6 +39,10 @@ inline bool hasice(const KorwState& st) {
   return st.icedat.IICE == 10 && st.icedat.SPGR > 0.02f;
 }
 
+// Trace line of a phase entry, fmt taking IGTOS, IGTOL and IEND. Out of line, so that the
+// phases, entered twice for every wetted segment, keep no room for it.
+[[gnu::cold]] void htracephase(KorwState& st, std::string_view fmt);
+
 // Sets the phase switch.
 inline void hgoto(KorwState& st, int32_t s, int32_t l) {
   st.jobctl.IGTOS = s;

@@ -322,10 +322,8 @@ void segment(KorwState& st) {
 }  // namespace
 
 void MAINC(KorwState& st) {
-  const JOBCTL& j = st.jobctl;
-  if (st.prtctl.KTRACE != 0)
-    hwrite(st, "(2X,'KWMC BEG - IGTOS, IGTOL, IEND',1X,3I5)", {j.IGTOS, j.IGTOL, st.ctlflg.IEND});
-  if (j.IGTOL == 9)
+  if (st.prtctl.KTRACE != 0) htracephase(st, "(2X,'KWMC BEG - IGTOS, IGTOL, IEND',1X,3I5)");
+  if (st.jobctl.IGTOL == 9)
     segment(st);
   else
     labels(st);

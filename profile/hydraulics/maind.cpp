@@ -84,6 +84,14 @@ void totals(KorwState& st, bool loss_only) {
     hgoto(st, 5, 2);
 }
 
+// Trace of the segment just summed; out of line, as the phase runs for every wetted segment.
+[[gnu::noinline, gnu::cold]] void segtrace(KorwState& st) {
+  const SUBWRK& w = st.subwrk;
+  hwrite(st, "(A)", {"     N      ELEV        ST      AREA    WETPER      HR23       VEL"});
+  hwrite(st, "(I6,6F10.3)",
+         {w.IPT, w.ELEV, w.ST, st.areas.AREA, w.WETPER, std::max(w.HR23, 0.0f), w.VEL});
+}
+
 // An interpolated section between the previous section and this one.
 bool intpass(const KorwState& st) {
   return st.intctl.KINT >= 1 && st.intctl.KINT <= st.intctl.NINT;
@@ -96,8 +104,7 @@ void MAIND(KorwState& st) {
   TRIALV& t = st.trialv;
   const XSECT& x = st.xsect;
   SUBWRK& w = st.subwrk;
-  if (st.prtctl.KTRACE != 0)
-    hwrite(st, "(2X,'KWMD BEG - IGTOS, IGTOL, IEND',1X,3I5)", {j.IGTOS, j.IGTOL, st.ctlflg.IEND});
+  if (st.prtctl.KTRACE != 0) htracephase(st, "(2X,'KWMD BEG - IGTOS, IGTOL, IEND',1X,3I5)");
   int L = j.IGTOL;
   if (L < 1 || L > 4) L = 1;
   const int n = st.secid.NUMST;
@@ -110,18 +117,8 @@ void MAIND(KorwState& st) {
           const EncPlace r = ENCPLC(st);
           if (r != EncPlace::None) return;
         }
-        SUBARE(st);
-        if (w.ISIDE == 2) {
-          SUMPQ(st);
-        } else {
-          if (w.ISLREG != 0) CLSLIC(st);  // an overbank strip closes the channel slice
-          SUMQOB(st);
-        }
-        if (st.prtctl.KTRACE != 0) {
-          hwrite(st, "(A)", {"     N      ELEV        ST      AREA    WETPER      HR23       VEL"});
-          hwrite(st, "(I6,6F10.3)",
-                 {w.IPT, w.ELEV, w.ST, st.areas.AREA, w.WETPER, std::max(w.HR23, 0.0f), w.VEL});
-        }
+        SEGSUM(st);
+        if (st.prtctl.KTRACE != 0) segtrace(st);
         if (w.IFIN != 0) {
           // an open channel slice stays open when its region is wetted again further right
           w.ENDST = w.ST;

@@ -111,8 +111,7 @@ void MAINE(KorwState& st) {
   CTLFLG& c = st.ctlflg;
   CRITD& cd = st.critd;
   const XSECT& x = st.xsect;
-  if (st.prtctl.KTRACE != 0)
-    hwrite(st, "(2X,'KWME BEG - IGTOS, IGTOL, IEND',1X,3I5)", {j.IGTOS, j.IGTOL, c.IEND});
+  if (st.prtctl.KTRACE != 0) htracephase(st, "(2X,'KWME BEG - IGTOS, IGTOL, IEND',1X,3I5)");
   int L = j.IGTOL;
   if (L < 1 || L > 7) L = 1;
   for (;;) {
