@@ -2,7 +2,9 @@
 # Times the profile program on a generated deck: 800 sections of 100 ground points each,
 # 14 profiles. Prints the elapsed time and the peak memory of the whole run; with a run
 # count above 1, every run's figures and then the best elapsed time (a shared machine adds
-# noise, the best run shows the program's own cost).
+# noise, the best run shows the program's own cost). When the bare computation of the same
+# deck is built beside korw (build/bench/bare_profile), it runs between the profile runs and
+# the ratio of the two best times is printed.
 # Usage: bench/profile_bench.sh [path/to/korw] [nsec] [npts] [nprof] [runs]
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,28 +17,35 @@ trap 'rm -rf "$work"' EXIT
 awk -v NSEC="$nsec" -v NPTS="$npts" -v NPROF="$nprof" -f "$here/profile_deck.awk" > "$work/bench.dat"
 echo "deck: $nsec sections x $npts points, $nprof profiles ($(wc -l < "$work/bench.dat") records)"
 cd "$work"
+bare=$(dirname "$korw")/../bench/bare_profile
+[ -x "$bare" ] || bare=
 run=1
 while [ "$run" -le "$runs" ]; do
   rm -f TAPE* bench.out
+  t0=$(date +%s%N)
   /usr/bin/time -v "$korw" INPUT=bench.dat OUTPUT=bench.out < /dev/null > /dev/null 2> time.log || {
     tail -20 time.log; exit 1; }
+  t1=$(date +%s%N)
+  echo $(( (t1 - t0) / 1000 )) >> us.log
   if [ "$runs" -eq 1 ]; then
     grep -E "Elapsed \(wall|Maximum resident|User time|System time|Exit status" time.log
   else
     grep -E "Elapsed \(wall|Maximum resident" time.log | sed 's/^[[:space:]]*//' | paste -sd' ' - |
-      sed "s/^/run $run: /" | tee -a runs.log
+      sed "s/^/run $run: /"
   fi
+  # The bare computation of the same deck, run between the profile runs so that both see the
+  # same load on a shared machine.
+  [ -n "$bare" ] && "$bare" bench.dat 3 >> bare.log
   run=$((run + 1))
 done
-if [ "$runs" -gt 1 ]; then
-  # "Elapsed (wall clock) time (h:mm:ss or m:ss): 0:00.27" -> seconds
-  awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+:[0-9.]+$/) { n = split($i, p, ":");
-         s = p[n] + 60 * p[n-1]; if (best == "" || s < best) best = s } }
-       END { printf "best elapsed: %.2f s over %d runs\n", best, NR }' runs.log
-fi
+best_us=$(sort -n us.log | head -1)
+echo "best elapsed: $(awk -v u="$best_us" 'BEGIN { printf "%.1f", u / 1000 }') ms over $runs runs"
 echo "sections computed: $(grep -c 'CWSEL for cross section' time.log)"
 # The same deck's bare standard-step arithmetic, when the yardstick is built beside korw.
-bare=$(dirname "$korw")/../bench/bare_profile
-if [ -x "$bare" ]; then
-  "$bare" bench.dat 5
+if [ -n "$bare" ]; then
+  tail -1 bare.log
+  awk -v u="$best_us" '{ for (i = 1; i < NF; i++) if ($i == "best") { s = $(i + 1) + 0;
+         if (b == "" || s < b) b = s } }
+       END { printf "bare best of all runs: %.1f ms; profile program / bare: %.2f\n", b * 1000,
+             u / 1e6 / b }' bare.log
 fi
