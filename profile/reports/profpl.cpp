@@ -126,15 +126,18 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
     }
     int32_t col[8];
     for (size_t m = 0; m < 8; ++m) col[m] = static_cast<int32_t>(c[m]);
+    if (!crit) col[kCrit] = 0;
+    ++lines;
+    // Marks in the same columns as on the last line: the line is already so.
+    if (std::equal(col, col + 7, last)) return;
     for (int m = 0; m < 7; ++m) {
       const size_t at = kAt + static_cast<size_t>(last[m] - 1);
       if (last[m] > 0) line[at] = grid[at];
     }
     for (int m = 0; m < 7; ++m) {
-      last[m] = m != kCrit || crit ? col[m] : 0;
+      last[m] = col[m];
       if (last[m] > 0) line[kAt + static_cast<size_t>(col[m] - 1)] = kMark[m];
     }
-    ++lines;
   };
   // A line between records: the distance and the marks.
   auto put_between = [&](float d) {
