@@ -23,11 +23,15 @@ float PLSTEP(float V, int32_t& idx, float decade[3]);
 void PLSCAL(float XMIN, float ELMIN, float XMAX, float YMAX, float XWT, float YWT, float& X,
             float& Y, float& Z, float& TEM);
 
+// Place of elevation v on a plot whose column 1 is X and whose 10 columns are Y: its column
+// and a half, before the column is taken.
+inline float plot_place(float v, float X, float Y) { return (v - X) * 10.0f / Y + 1.5f; }
+
 // Column of elevation v on a plot whose column 1 is X and whose 10 columns are Y, not held
-// to the grid (0 for a value that is not a number). Inline: a profile plot asks for seven
-// columns a line over many thousand lines.
+// to the grid (0 for a value that is not a number). Inline: a section plot asks for several
+// columns a line.
 inline int32_t PLCOL(float v, float X, float Y) {
-  float c = (v - X) * 10.0f / Y + 1.5f;
+  float c = plot_place(v, X, Y);
   if (!(c == c)) return 0;
   c = std::clamp(c, -1.0e9f, 1.0e9f);
   return static_cast<int32_t>(c);

@@ -32,6 +32,22 @@ constexpr int kWsel = 5, kElmin = 4, kCrit = 3, kSecno = 7, kCum = 8;
 
 bool nocrit(float c) { return std::fabs(c) < 0.001f || std::fabs(c - 999999.0f) < 0.5f; }
 
+// The field F7.0 of a whole distance from 0 to 999999, into field[0..6]: its digits and the
+// point, right-justified, as the engine writes them. False for any other value, which the
+// engine then formats.
+bool whole_f7_0(float d, char* field) {
+  if (!(d >= 0.0f && d <= 999999.0f) || std::signbit(d) || std::trunc(d) != d) return false;
+  auto k = static_cast<uint32_t>(d);
+  int at = 5;
+  field[6] = '.';
+  do {
+    field[at--] = static_cast<char>('0' + k % 10);
+    k /= 10;
+  } while (k != 0);
+  while (at >= 0) field[at--] = ' ';
+  return true;
+}
+
 }  // namespace
 
 void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int32_t /*IDIR*/,
@@ -42,7 +58,7 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   // The records since the unit's last rewind, when they are kept beside it.
   const bool kept93_unit = unit == unit93(st);
   const bool kept = kept93_unit && st.pltscl.HAVE93;
-  const std::vector<std::string>& kept93 = st.pltscl.REC93;
+  const std::vector<Rec>& kept93 = st.pltscl.REC93;
   const int ncol = std::clamp(static_cast<int>(width) - 19, 1, 111);
   std::string ttl(title);
   ttl.resize(24, ' ');
@@ -72,15 +88,21 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
     for (const std::string& r : head) st.units.write_record(lst, r);
     lines = 13;
   };
-  std::string grid(static_cast<size_t>(ncol), ' ');
-  for (int c = 1; c <= ncol; c += 10) grid[static_cast<size_t>(c - 1)] = '.';
-  static constexpr char kMark[7] = {'M', 'R', 'L', 'C', 'I', 'W', 'E'};
-  // The marks of a line: the seven values marked in order, a later mark over an earlier one,
-  // on a copy of the grid kept for the whole plot (a plot runs to many thousand lines).
   // The plot lines are the records (10X,F7.0,2X,111A1) and (F10.2,F7.0,2X,111A1), a mark a
   // field; the NCOL marks (at most 111) go as one text under A, which writes them as the
-  // one-character fields would.
-  std::string line = grid;
+  // one-character fields would. The lines between records are made in one kept record: its
+  // blanks, the distance's field (a whole distance written in place, any other through the
+  // engine) and the marks from column 20 on.
+  constexpr size_t kAt = 19;  // where the marks start in a line between records
+  std::string line(kAt + static_cast<size_t>(ncol), ' ');
+  for (int c = 1; c <= ncol; c += 10) line[kAt + static_cast<size_t>(c - 1)] = '.';
+  const std::string grid = line;
+  const std::string_view marked = std::string_view(line).substr(kAt);
+  static constexpr char kMark[7] = {'M', 'R', 'L', 'C', 'I', 'W', 'E'};
+  // The marks of a line: the seven values marked in order, a later mark over an earlier one;
+  // the columns of the last line's marks are kept, and only those are set back to the grid
+  // for the next line (a plot runs to many thousand lines).
+  int32_t last[7] = {0, 0, 0, 0, 0, 0, 0};
   // The two plot lines' formats, looked up once for the whole plot.
   const kor::Format& line_fmt = kor::format_of("(10X,F7.0,2X,A)");  // (10X,F7.0,2X,111A1)
   const kor::Format& record_fmt = kor::format_of("(F10.2,F7.0,2X,A)");  // (F10.2,F7.0,2X,111A1)
@@ -89,14 +111,42 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
     f.write(items, recs);
     for (const std::string& r : recs) st.units.write_record(lst, r);
   };
-  auto marks = [&](const float* v, bool crit) {
+  const float top = static_cast<float>(ncol);
+  // The values of a line in eight lanes, the last one unused, so that the compiler can work
+  // them four at a time.
+  using Lanes = std::array<float, 8>;
+  auto marks = [&](const Lanes& v, bool crit) {
     if (lines >= 54) heading();
-    int32_t col[7];
-    for (int m = 0; m < 7; ++m) col[m] = std::clamp(PLCOL(v[m], X, Y), 1, ncol);
-    std::copy(grid.begin(), grid.end(), line.begin());
-    for (int m = 0; m < 7; ++m)
-      if (m != kCrit || crit) line[static_cast<size_t>(col[m] - 1)] = kMark[m];
+    // The column of each value as PLCOL gives it, held to 1..NCOL (a value that is not a
+    // number to column 1).
+    Lanes c;
+    for (size_t m = 0; m < 8; ++m) {
+      const float p = plot_place(v[m], X, Y);
+      c[m] = std::min(1.0f < p ? p : 1.0f, top);
+    }
+    int32_t col[8];
+    for (size_t m = 0; m < 8; ++m) col[m] = static_cast<int32_t>(c[m]);
+    if (!crit) col[kCrit] = 0;
     ++lines;
+    // Marks in the same columns as on the last line: the line is already so.
+    if (std::equal(col, col + 7, last)) return;
+    for (int m = 0; m < 7; ++m) {
+      const size_t at = kAt + static_cast<size_t>(last[m] - 1);
+      if (last[m] > 0) line[at] = grid[at];
+    }
+    for (int m = 0; m < 7; ++m) {
+      last[m] = col[m];
+      if (last[m] > 0) line[kAt + static_cast<size_t>(col[m] - 1)] = kMark[m];
+    }
+  };
+  // A line between records: the distance and the marks.
+  auto put_between = [&](float d) {
+    if (whole_f7_0(d, line.data() + 10)) {
+      st.units.write_record(lst, line);
+    } else {
+      const kor::Item it[] = {d, marked};
+      put(line_fmt, it);
+    }
   };
   heading();
   Rec prev{};
@@ -106,10 +156,13 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   for (int32_t r = 0; r < st.pltscl.NPLT; ++r) {
     Rec v{};
     const kor::Target t[10] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
-    const int rc = kept ? (static_cast<size_t>(r) < kept93.size()
-                               ? kor::fread("(10F12.2)", kept93[static_cast<size_t>(r)], t)
-                               : kor::kIoEnd)
-                        : st.units.read(unit, "(10F12.2)", t);
+    int rc = kor::kIoEnd;
+    if (!kept)
+      rc = st.units.read(unit, "(10F12.2)", t);
+    else if (static_cast<size_t>(r) < kept93.size()) {
+      v = kept93[static_cast<size_t>(r)];
+      rc = kor::kIoOk;
+    }
     if (rc != kor::kIoOk) EOFERR(st, "PROF  ");
     if (std::all_of(v.begin(), v.end(), [](float a) { return a == 0.0f; })) break;
     bool rescale = false;
@@ -143,24 +196,25 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
     // values where the records stand at one distance.
     const bool between = have && d1 - d0 > 0.0f;
     const float span = d1 - d0;
-    float dv[7], w[7];
+    Lanes from{}, dv{}, w{}, at{};
     for (size_t m = 0; m < 7; ++m) {
+      from[m] = prev[m];
       dv[m] = v[m] - prev[m];
-      w[m] = v[m];
+      at[m] = v[m];
     }
+    w = at;
     while (dist(n) < d1) {
       const float d = dist(n);
       if (between) {
         const float f = (d - d0) / span;
-        for (size_t m = 0; m < 7; ++m) w[m] = prev[m] + dv[m] * f;
+        for (size_t m = 0; m < 8; ++m) w[m] = from[m] + dv[m] * f;
       }
       marks(w, bothcrit);
-      const kor::Item it[] = {d, line};
-      put(line_fmt, it);
+      put_between(d);
       ++n;
     }
-    marks(v.data(), crit);
-    const kor::Item it[] = {v[kSecno], dist(n), line};
+    marks(at, crit);
+    const kor::Item it[] = {v[kSecno], dist(n), marked};
     put(record_fmt, it);
     prev = v;
     have = true;

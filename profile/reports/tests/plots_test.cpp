@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -472,7 +473,7 @@ TEST_F(ProfilePlot, KeptRecordsPlotAsTheUnit) {
   s.units.endfile(s.unitbl.IPRT);
   points(secs);
   ASSERT_EQ(s.pltscl.REC93.size(), 5u);
-  EXPECT_EQ(s.pltscl.REC93[2].substr(60, 12), "      112.00");
+  EXPECT_EQ(s.pltscl.REC93[2][5], 112.0f);
   PROFPL(s);
   EXPECT_EQ(lines(s.unitbl.IPRT), from_unit);
   const std::vector<std::string> on_unit = lines(s.unitbl.IT93);
@@ -486,6 +487,70 @@ TEST_F(ProfilePlot, KeptRecordsPlotAsTheUnit) {
   ASSERT_EQ(s.units.open(s.unitbl.IT93, named), 0);
   rewind93(s);
   EXPECT_FALSE(s.pltscl.HAVE93);
+}
+
+// The values kept beside the scratch unit are, bit for bit, those the (10F12.2) read of the
+// unit's records gives: hundredths, halfway values, signed zeros, values too large for the
+// quick way, records shorter than ten fields.
+TEST_F(ProfilePlot, KeptValuesAreWhatTheReadGives) {
+  KorwState& s = *ps;
+  rewind93(s);
+  ASSERT_TRUE(s.pltscl.HAVE93);
+  std::vector<std::vector<float>> recs = {
+      {0.0f, -0.0f, 0.125f, -2.375f, 0.005f, -0.005f, 0.004f, -0.004f, 0.015f, 1.0e-3f},
+      {167772.15f, 167772.16f, 167772.17f, -167772.16f, 99999999.0f, -9999999.0f, 1.0e7f,
+       12345.675f, 98.765f, -0.5f},
+      {100.0f, 97.08f, 95.0f},
+      {}};
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (int r = 0; r < 300; ++r) {
+    std::vector<float> v(r % 10 + 1);
+    const float range = std::pow(10.0f, static_cast<float>(r % 9) - 2.0f);
+    for (float& a : v) a = (next() - 0.3f) * range;
+    if (r % 7 == 0) v[0] = std::round(v[0] * 8.0f) / 8.0f;  // halfway between hundredths
+    recs.push_back(v);
+  }
+  for (const std::vector<float>& v : recs) put93(s, v);
+  ASSERT_TRUE(s.pltscl.HAVE93);
+  ASSERT_EQ(s.pltscl.REC93.size(), recs.size());
+  s.units.rewind(s.unitbl.IT93);
+  for (size_t r = 0; r < recs.size(); ++r) {
+    float v[10];
+    const kor::Target t[10] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
+    ASSERT_EQ(s.units.read(s.unitbl.IT93, "(10F12.2)", t), 0);
+    for (size_t k = 0; k < 10; ++k)
+      EXPECT_EQ(std::bit_cast<uint32_t>(s.pltscl.REC93[r][k]), std::bit_cast<uint32_t>(v[k]))
+          << "record " << r << " field " << k << ": " << v[k];
+  }
+}
+
+// The distance of each plot line is its F7.0 field whether it is whole (up to 999999 and
+// past it) or not.
+TEST_F(ProfilePlot, DistanceFieldsAsTheFormat) {
+  struct Case {
+    float xlch, Z;
+  };
+  for (const Case c : {Case{250000, 1000}, Case{100, 2.5f}, Case{100, 0.3f}}) {
+    SCOPED_TRACE(c.Z);
+    fresh();
+    KorwState& s = *ps;
+    rewind93(s);
+    std::vector<Sec> secs = five();
+    for (size_t k = 1; k < secs.size(); ++k) secs[k].xlch = c.xlch;
+    points(secs);
+    PROF(s, 90, 2, c.Z, "TEST STREAM", 0, 120, s.unitbl.IT93);
+    int i = 0;
+    for (const std::string& l : lines(s.unitbl.IPRT)) {
+      if (l.size() != 120 || l.compare(0, 2, " P") == 0) continue;  // a heading line
+      const float d = static_cast<float>(i++) * c.Z;
+      EXPECT_EQ(l.substr(10, 7), kor::fwritev("(F7.0)", d)[0]) << d;
+    }
+    EXPECT_GT(i, 150);
+  }
 }
 
 // A record the (10F12.2) fields cannot read ends the run as a missing one does, whether it is
