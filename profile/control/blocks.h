@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -194,13 +195,25 @@ struct CARDIM {
     int32_t n = 0, NLCH = 0, NRBEL = 0;  // point count and bank points left
     float STCHLo = 0.0f, STCHRo = 0.0f, TELMXO = 0.0f, ELMAXO = 0.0f, ELMIN = 0.0f;
     float RBEL = 0.0f, XLBEL = 0.0f;
+    // Step 15 on these points as they are (no point added, no fill, no ground raised): set
+    // when no two consecutive points merge; the lowest point and the bank points it finds.
+    bool tail = false;
+    float ELMINt = 0.0f;
+    int32_t NLCHt = 0, NRBELt = 0;
   };
+  // What a later profile reads of an image (the assembled section, the fields, the id in the
+  // text's first columns) lies together at its start.
   struct Img91 {
-    std::string text;            // the 80-column image
-    std::array<float, 10> F{};   // its ten fields, once decoded
-    bool decoded = false;        // F holds the fields of text
     std::shared_ptr<const SecGeo> geo;  // the section assembled from it, when it is a GR
-    Img91(std::string t) : text(std::move(t)) {}  // NOLINT: an image converts implicitly
+    bool decoded = false;        // F holds the fields of text
+    std::array<float, 10> F{};   // its ten fields, once decoded
+    std::array<char, 80> text;   // the 80-column image, held in place (no allocation per card)
+    Img91(std::string_view t) {  // NOLINT: a record converts implicitly, padded or cut to 80
+      text.fill(' ');
+      t.copy(text.data(), text.size());
+    }
+    Img91(const std::string& t) : Img91(std::string_view(t)) {}  // NOLINT: as above
+    std::string_view view() const { return {text.data(), text.size()}; }
   };
   std::vector<Img91> IMG91;
   bool HAVE91 = false;

@@ -25,7 +25,59 @@ void field_cols(int k, int& first, int& last) {
   }
 }
 
+// A field of w columns in the form cards mostly hold: blanks, an optional sign, at most w
+// digits with at most one point among them, blanks; no exponent, no blank inside the number.
+// Its value is then the digits as an integer, exact in a float, divided once by the exact
+// power of ten of its decimals, which rounds to the nearest float as the full decimal
+// conversion does: the value the record engine's F read gives such a field. False for any
+// other form (or more digits than a float holds exactly), which the engine must read.
+inline bool plain_field(const char* f, int w, float& v) {
+  int j = 0;
+  while (j < w && f[j] == ' ') ++j;
+  if (j == w) {
+    v = 0.0f;
+    return true;
+  }
+  bool neg = false;
+  if (f[j] == '+' || f[j] == '-') neg = f[j++] == '-';
+  uint32_t m = 0;  // at most 8 digits: no overflow
+  int digits = 0, frac = 0;
+  bool point = false;
+  for (; j < w; ++j) {
+    const char c = f[j];
+    if (c >= '0' && c <= '9') {
+      m = m * 10 + static_cast<uint32_t>(c - '0');
+      ++digits;
+      frac += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  for (; j < w; ++j)
+    if (f[j] != ' ') return false;
+  if (m == 0) {
+    v = neg && digits > 0 ? -0.0f : 0.0f;  // "-0." is a negative zero, a lone sign is zero
+    return true;
+  }
+  if (m > (uint32_t{1} << 24)) return false;
+  static constexpr float kP10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
+  const float a = static_cast<float>(m);
+  const float x = frac > 0 ? a / kP10[frac] : a;
+  v = neg ? -x : x;
+  return true;
+}
+
 }  // namespace
+
+bool plain_fields(std::string_view card, CardFields& F) {
+  if (card.size() < 80) return false;
+  const char* c = card.data();
+  bool ok = plain_field(c + 2, 6, F[0]);
+  for (int k = 1; k < 10; ++k) ok &= plain_field(c + 8 * k, 8, F[k]);
+  return ok;
+}
 
 std::string card80(std::string_view record) {
   std::string c(record.substr(0, std::min<size_t>(80, record.size())));
@@ -74,6 +126,8 @@ float CARDF(KorwState& st, std::string_view card, int k, int32_t recno) {
                                  ? card.substr(first - 1, last - first + 1)
                                  : std::string_view();
   float v = 0.0f;
+  if (static_cast<int>(t.size()) == last - first + 1 && plain_field(t.data(), last - first + 1, v))
+    return v;
   kor::Target tg(v);
   const int rc = (k <= 1 ? f6 : f8).read(t, std::span<const kor::Target>(&tg, 1));
   if (rc > 0) CARDER(st, card, k, recno);
@@ -85,6 +139,7 @@ namespace {
 // The ten fields in one pass over the card; a field that is not a number is named by the
 // columns the read stopped at. Returns the read's status (0 when every field was read).
 int decode(KorwState& st, std::string_view text, int32_t recno, CardFields& F) {
+  if (plain_fields(text, F)) return 0;
   static const kor::Format& fields = kor::format_of("(2X,F6.0,9F8.0)");
   const kor::Target tg[10] = {F[0], F[1], F[2], F[3], F[4], F[5], F[6], F[7], F[8], F[9]};
   kor::ReadError err;
@@ -138,18 +193,18 @@ void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F) {
 }
 
 int RDCARD(KorwState& st, int unit, CardImage& c) {
-  thread_local std::string rec;  // one buffer for every card read
   auto& cd = st.cardim;
   const bool t91 = unit == unit91(st);
   if (t91 && cd.HAVE91) {
     // The data set's images as written: the unit would give back the same records.
     const CARDIM::Img91* img = next_kept(st);
     if (img == nullptr) return kor::kIoEnd;
-    c.text.assign(img->text, 0, std::min<size_t>(80, img->text.size()));
+    c.text.assign(img->view());
   } else {
-    const int rc = st.units.read_record(unit, rec);
+    // Read straight into the card's own buffer (its text is not kept on an end of file).
+    const int rc = st.units.read_record(unit, c.text);
     if (rc != kor::kIoOk) return kor::kIoEnd;
-    c.text.assign(rec, 0, std::min<size_t>(80, rec.size()));
+    if (c.text.size() > 80) c.text.resize(80);
   }
   c.text.resize(80, ' ');
   if (t91) {
@@ -163,13 +218,13 @@ int RDCARD(KorwState& st, int unit, CardImage& c) {
 
 int RD91(KorwState& st, Card91& c) {
   const CARDIM::Img91* img = st.cardim.HAVE91 ? next_kept(st) : nullptr;
-  if (img != nullptr && img->text.size() == 80) {
-    c.text = img->text;
+  if (img != nullptr) {
+    c.text = img->view();
     c.kept = true;
     count91(st, c.pos91, c.recno);
     return kor::kIoOk;
   }
-  // Not kept, or kept in another length: read as any other card (padded or cut to 80).
+  // Not kept: read as any other card (padded or cut to 80).
   c.kept = false;
   const int rc = RDCARD(st, unit91(st), c.own);
   if (rc != kor::kIoOk) return rc;

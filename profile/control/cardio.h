@@ -74,6 +74,12 @@ bool card_blank(std::string_view card, int k);
 float CARDF(KorwState& st, std::string_view card, int k, int32_t recno);
 inline float CARDF(KorwState& st, const CardImage& c, int k) { return CARDF(st, c.text, k, c.recno); }
 
+// The ten fields of an 80-column card in one quick pass, when every field has the form cards
+// mostly hold (blanks, a sign, a few digits with or without a point): then F holds exactly
+// what the format (2X,F6.0,9F8.0) reads, and the result is true. False for any other card
+// (F then undefined), which must be read through the record engine.
+bool plain_fields(std::string_view card, CardFields& F);
+
 // The id and all ten fields of a card, as the format (A2,F6.0,9F8.0) reads them.
 void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F);
 // The ten fields of a continuation card, as (2X,F6.0,9F8.0) reads them (id not checked).

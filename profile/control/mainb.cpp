@@ -79,12 +79,14 @@ float lowest(const XSECT& x, int i, int j, float from) {
   return from;
 }
 
-void banks(KorwState& st) {
-  auto& x = st.xsect;
-  FNDSEG(st.secid.NUMST - 1, x.STA.data(), x.EL.data(), x.STCHL, x.STCHR, x.NLCH, x.NRBEL);
-  x.NLCH = std::clamp(x.NLCH, 1, st.secid.NUMST);
-  x.NRBEL = std::clamp(x.NRBEL, 1, st.secid.NUMST);
+// The bank points of the section's n points: the first and last point of the channel.
+void banks(const XSECT& x, int32_t n, int32_t& left, int32_t& right) {
+  FNDSEG(n - 1, x.STA.data(), x.EL.data(), x.STCHL, x.STCHR, left, right);
+  left = std::clamp(left, 1, n);
+  right = std::clamp(right, 1, n);
 }
+
+void banks(KorwState& st) { banks(st.xsect, st.secid.NUMST, st.xsect.NLCH, st.xsect.NRBEL); }
 
 // Section start: per-section values cleared before the assembly.
 void secstart(KorwState& st) {
@@ -143,13 +145,16 @@ void finish(KorwState& st) {
   go(st, 3, 1);
 }
 
-// Steps 15 to 20 (label 4 enters here), then the final steps.
-void asm15(KorwState& st, bool addpts) {
+// Steps 15 to 20 (label 4 enters here), then the final steps. geo is the kept assembly whose
+// points the section holds as they were kept, when it does (null otherwise): what step 15
+// makes of untouched points was found when they were kept.
+void asm15(KorwState& st, bool addpts, const CARDIM::SecGeo* geo = nullptr) {
   auto& x = st.xsect;
   auto& en = st.encroa;
   auto& n = st.secid.NUMST;
   auto& c = st.ctlflg;
   if (addpts) {
+    geo = nullptr;
     if (n + 4 > kMaxPts) {
       PTSOVF(st, static_cast<int64_t>(n) + 4);
       return go(st, 1, 1);
@@ -164,6 +169,7 @@ void asm15(KorwState& st, bool addpts) {
   // Sediment fill.
   float elsed = st.secadj.ELSED;
   if (!NEAREQ(elsed, 0.0f, 1.0e-5f)) {
+    geo = nullptr;
     int32_t m = n - 1;
     if (!ADDSED(st, m, elsed, kMaxPts)) {
       PTSOVF(st, static_cast<int64_t>(kMaxPts) + 1);
@@ -180,6 +186,7 @@ void asm15(KorwState& st, bool addpts) {
   }
   // Encroachment elevations: the ground beyond the encroachment stations is raised.
   if (en.ELENCL > 0.0f || en.ELENCR > 0.0f) {
+    geo = nullptr;
     bool lmark = false, rmark = false;
     for (int i = 1; i <= n; ++i) {
       float s = x.STA[i];
@@ -206,29 +213,37 @@ void asm15(KorwState& st, bool addpts) {
       trcval(st, "MAINB", 2370, "ELENCL,ELENCR,STENCL,STENCR,STCHL,STCHR", v, false);
     }
   }
-  // Consecutive identical points are merged.
   st.wsvals.WSWRK = 0.0f;
-  int kept = std::min(n, 1);
-  for (int i = 2; i <= n; ++i) {
-    if (NEAREQ(x.EL[i], x.EL[kept], 1.0e-4f) && NEAREQ(x.STA[i], x.STA[kept], 1.0e-4f)) continue;
-    ++kept;
-    x.EL[kept] = x.EL[i];
-    x.STA[kept] = x.STA[i];
+  if (geo != nullptr && geo->tail && geo->n == n && !tracing(st)) {
+    // The kept points untouched: none merge, the lowest point and the banks are known.
+    x.ELMIN = geo->ELMINt;
+    x.NLCH = geo->NLCHt;
+    x.NRBEL = geo->NRBELt;
+  } else {
+    // Consecutive identical points are merged.
+    int kept = std::min(n, 1);
+    for (int i = 2; i <= n; ++i) {
+      if (NEAREQ(x.EL[i], x.EL[kept], 1.0e-4f) && NEAREQ(x.STA[i], x.STA[kept], 1.0e-4f))
+        continue;
+      ++kept;
+      x.EL[kept] = x.EL[i];
+      x.STA[kept] = x.STA[i];
+    }
+    n = kept;
+    if (tracing(st)) trcpts(st, "MAINB", 2810, "SECTION AFTER REMOVING DUPLICATE POINTS");
+    x.ELMIN = lowest(x, 2, std::min(n, kMaxPts), x.ELMIN);
+    if (n > kMaxPts) {
+      PTSOVF(st, n);
+      return go(st, 1, 1);
+    }
+    if (n < 3) {
+      // Nothing left between the two end points: no section to compute.
+      prmsg(st, -1, " SECTION HAS NO GROUND POINTS BETWEEN ITS END POINTS");
+      c.IEND = 1;
+      return go(st, 1, 1);
+    }
+    banks(st);
   }
-  n = kept;
-  if (tracing(st)) trcpts(st, "MAINB", 2810, "SECTION AFTER REMOVING DUPLICATE POINTS");
-  x.ELMIN = lowest(x, 2, std::min(n, kMaxPts), x.ELMIN);
-  if (n > kMaxPts) {
-    PTSOVF(st, n);
-    return go(st, 1, 1);
-  }
-  if (n < 3) {
-    // Nothing left between the two end points: no section to compute.
-    prmsg(st, -1, " SECTION HAS NO GROUND POINTS BETWEEN ITS END POINTS");
-    c.IEND = 1;
-    return go(st, 1, 1);
-  }
-  banks(st);
   x.XLBEL = x.EL[x.NLCH];
   x.RBEL = x.EL[x.NRBEL];
   if (x.NEWGEO != 0 && (en.ITYENC < 3 || en.IENC > 0))
@@ -294,12 +309,14 @@ bool asm8geo(KorwState& st) {
   return true;
 }
 
-// Steps 11 to 14: channel improvement, the encroachment stations, then on to step 15.
-void asm11(KorwState& st) {
+// Steps 11 to 14: channel improvement, the encroachment stations, then on to step 15. geo
+// is the kept assembly whose points the section holds as kept, when it does.
+void asm11(KorwState& st, const CARDIM::SecGeo* geo = nullptr) {
   auto& x = st.xsect;
   auto& en = st.encroa;
   auto& n = st.secid.NUMST;
   if (st.citab.ICHIMP != 0) {
+    geo = nullptr;
     IMPROV(st, x.STAO[x.NLCHO], x.STAO[x.NRBELO]);
     if (st.ctlflg.IEND == 1) return go(st, 1, 1);
     if (tracing(st)) trcpts(st, "MAINB", 2100, "SECTION AFTER CHANNEL IMPROVEMENT");
@@ -314,7 +331,7 @@ void asm11(KorwState& st) {
       en.STENCR = en.STK3R;
     }
     // No encroachment points: straight on to the sediment fill.
-    return asm15(st, false);
+    return asm15(st, false, geo);
   }
   if (NEAREQ(en.STENCR, 0.0f, 1.0e-6f)) en.STENCR = x.STA[n - 1];
   asm15(st, true);
@@ -362,8 +379,21 @@ bool samekey(const SecGeo& a, const SecGeo& b) {
          same(a.PXSECR, b.PXSECR) && a.NUMST == b.NUMST && a.IREC91 == b.IREC91;
 }
 
+// What step 15 makes of the points steps 8 to 10 left, when nothing changes them before it
+// (see asm15): with no two consecutive points to merge, the lowest point from ELMIN on and
+// the bank points of the points as they are.
+void keeptail(const XSECT& x, SecGeo& g) {
+  const int32_t n = g.n;
+  if (n < 3 || n > kMaxPts) return;
+  for (int i = 2; i <= n; ++i)
+    if (NEAREQ(x.EL[i], x.EL[i - 1], 1.0e-4f) && NEAREQ(x.STA[i], x.STA[i - 1], 1.0e-4f)) return;
+  g.ELMINt = lowest(x, 2, n, x.ELMIN);
+  banks(x, n, g.NLCHt, g.NRBELt);
+  g.tail = true;
+}
+
 // Keeps what steps 8 to 10 left: points 1..upto as written, the scalars they set.
-void keepgeo(KorwState& st, CARDIM::Img91& img, SecGeo g, int upto) {
+const SecGeo* keepgeo(KorwState& st, CARDIM::Img91& img, SecGeo g, int upto) {
   const auto& x = st.xsect;
   g.nrec = st.cardim.IREC91 - g.IREC91;
   g.STA.assign(x.STA.begin() + 1, x.STA.begin() + 1 + upto);
@@ -378,7 +408,9 @@ void keepgeo(KorwState& st, CARDIM::Img91& img, SecGeo g, int upto) {
   g.ELMIN = x.ELMIN;
   g.RBEL = x.RBEL;
   g.XLBEL = x.XLBEL;
+  keeptail(x, g);
   img.geo = std::make_shared<const SecGeo>(std::move(g));
+  return img.geo.get();
 }
 
 // Steps 8 to 10 as kept: the same state as the GR assembly and steps 8 to 10 would leave.
@@ -403,9 +435,9 @@ void usegeo(KorwState& st, const SecGeo& g) {
 }
 
 // GR assembly from the first GR record in CARDIM, then steps 8 to 10; img is the record's
-// kept image (null when it was not read from the kept images), which keeps a plain result.
-// False when the section has ended.
-bool grgeo(KorwState& st, CARDIM::Img91* img) {
+// kept image (null when it was not read from the kept images), which keeps a plain result
+// (then made is what was kept). False when the section has ended.
+bool grgeo(KorwState& st, CARDIM::Img91* img, const SecGeo*& made) {
   auto& x = st.xsect;
   auto& F = st.cardim.F;
   auto& n = st.secid.NUMST;
@@ -477,7 +509,7 @@ bool grgeo(KorwState& st, CARDIM::Img91* img) {
     ADDX4(st);
   }
   if (!asm8geo(st)) return false;
-  if (keep && quiet) keepgeo(st, *img, key, std::max(n, 6));
+  if (keep && quiet) made = keepgeo(st, *img, key, std::max(n, 6));
   return true;
 }
 
@@ -485,9 +517,10 @@ bool grgeo(KorwState& st, CARDIM::Img91* img) {
 void grasm(KorwState& st, CARDIM::Img91* img) {
   if (plain(st, img) && img->geo && samekey(*img->geo, geokey(st))) {
     usegeo(st, *img->geo);
-    return asm11(st);
+    return asm11(st, img->geo.get());
   }
-  if (grgeo(st, img)) asm11(st);
+  const SecGeo* made = nullptr;
+  if (grgeo(st, img, made)) asm11(st, made);
 }
 
 // Structure set-ups that wait until the section's records are in (its X2 with the

@@ -19,6 +19,9 @@ namespace {
 constexpr std::string_view kTitleIds = "T1T2T3T4T5T6T7T8T9";
 constexpr std::string_view kUnlisted = "J2J3J4J5J6JSZ3ERJR";
 constexpr std::string_view kSecStart = "NCNHNVQTETSBSCX1ICKH";
+// Card images of a data set stored before the image table must grow: more than the records of
+// 800 sections of the most ground points each and their other records.
+constexpr size_t kImagesAtOnce = 32768;
 
 // The held record as a card image, in c's buffer.
 const CardImage& held(const KorwState& st, CardImage& c) {
@@ -61,6 +64,11 @@ void read_data_set(KorwState& st) {
   RWND91(st);
   st.cardim.NREC91.clear();
   st.cardim.IMG91.clear();
+  // Room for the images of a data set as large as the limits allow, taken at once: the
+  // images are then stored without moving the earlier ones, and only the pages they fill are
+  // ever touched (a small deck leaves the rest untouched).
+  st.cardim.IMG91.reserve(kImagesAtOnce);
+  st.cardim.NREC91.reserve(kImagesAtOnce);
   st.cardim.HAVE91 = true;
   CardImage card;  // one buffer for the held records of the data set
   while (st.jobctl.HOLDID != "EJ") {
@@ -81,7 +89,7 @@ void read_data_set(KorwState& st) {
         jc.SECFLG = 1;
         if (st.inpctl.NCOMNT > 0) COMMNT(st, CARDF(st, c, 1), 0, st.prtctl.IPGSUP, 5, 2);
       }
-      if (!IDFIND(kUnlisted, 9, id)) {
+      if (!idin(kUnlisted, code)) {
         PAGEHD(st, st.prtctl.IPGSUP, kPageCount, 1, 0, st.prtctl.LPRNT, prt);
         write_card(st.units, prt, "(1X,A2,3X,A6,3X,2(A8,3X),7(A8,4X))", c.text, 0, 10);
       }
@@ -94,15 +102,15 @@ void read_data_set(KorwState& st) {
         const float len = std::trunc(CARDF(st, c, 3));
         if (len > 0.0f) jc.CUMLEN = jc.CUMLEN - jc.XLCHL + len;
       }
+      st.cardim.IMG91.emplace_back(c.text);
       st.units.write_record(t91, c.text);
       st.cardim.NREC91.push_back(c.recno);
-      st.cardim.IMG91.push_back(c.text);
     }
     next(st);
   }
-  st.units.write_record(t91, card80("EJ"));
+  st.cardim.IMG91.emplace_back(std::string_view("EJ"));
+  st.units.write_record(t91, st.cardim.IMG91.back().view());
   st.cardim.NREC91.push_back(st.jobctl.HOLDNR);
-  st.cardim.IMG91.push_back(card80("EJ"));
   next(st);
   jc.NSECS = st.intctl.NX1;
   if (jc.IJ6 == 0) {

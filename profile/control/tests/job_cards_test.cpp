@@ -1,5 +1,10 @@
 // The job-record readers J1 to J6, JR, JS and Z3: stored values, limits and messages, and
 // the clear stop on a field that is not a number.
+#include <cstring>
+#include <random>
+
+#include "lib/stop.h"
+#include "profile/control/cardio.h"
 #include "profile/control/jcards.h"
 #include "profile/control/tests/job_fixture.h"
 
@@ -238,6 +243,124 @@ TEST(CardFields, DecodeAsTheDeckFormatReadsThem) {
   EXPECT_FLOAT_EQ(CARDF(d.st(), c, 10, 1), 0.0f);
   EXPECT_TRUE(card_blank(c, 9));
   EXPECT_FALSE(card_blank(c, 1));
+}
+
+// The quick read of a card's ten fields against the record engine's read of the deck format,
+// field by field and over whole cards: where the quick read takes a card, every value is the
+// engine's to the bit; where the engine rejects a field, the quick read never takes it, and a
+// card read through CARDCN or CARDF stops the run naming the field the engine names.
+uint32_t bits(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, 4);
+  return b;
+}
+
+const std::vector<std::string> kTrickyFields = {
+    "", "1", "       1", "1       ", "   1.5  ", "  -1.5  ", "+2.25", "-0.", "-0", "-0.000",
+    "-", "+", ".", "-.", "+.", "0.", "00000001", "1.234567", "12345678", "16777216", "16777217",
+    "16777215", "99999999", "9999999.", ".0000001", ".9999999", "1.5E2", "1.5E+2", "1.5D-3",
+    "1.5+3", "1.5-3", "15E-1", "1E10", "1E38", "1E39", "-1E39", "3.403E38", "1E-50", "1E-45",
+    "E5", ".E5", "1.E5", "1E", "1E+", "1 5", " 1 . 5 ", "1. 5", "- 1", "1..5", "--1", "+-1",
+    "1-", "1+", "ABC", "5OO", "1,5", "\t1.5", "1.5\t", "0.1", "0.3", "0.7", "1.1", "123.456",
+    "-99.999", "114.", "113.85", "nan", "NaN", "inf", "-Inf", "Infinity", "0x10", "1/2", "*",
+    "0000000.", "-0000001", "1.000000", "8388609.", "33554431", "2.718282"};
+
+std::string pad_field(const std::string& f, size_t w) {
+  std::string t = f.substr(0, std::min(f.size(), w));
+  return std::string(w - t.size(), ' ') + t;  // right-justified as typed
+}
+
+// Checks one card: the quick read against the engine, then CARDCN and CARDF.
+void check_card(KorwState& s, const std::string& c) {
+  CardFields want{}, got{};
+  const kor::Target tg[10] = {want[0], want[1], want[2], want[3], want[4],
+                              want[5], want[6], want[7], want[8], want[9]};
+  kor::ReadError err;
+  const int rc = kor::fread("(2X,F6.0,9F8.0)", c, tg, &err);
+  if (plain_fields(c, got)) {
+    ASSERT_EQ(rc, 0) << '"' << c << '"';
+    for (int k = 0; k < 10; ++k) ASSERT_EQ(bits(got[k]), bits(want[k])) << '"' << c << '"' << k;
+  }
+  CardImage ci;
+  ci.text = c;
+  ci.recno = 3;
+  CardFields F{};
+  if (rc == 0) {
+    CARDCN(s, ci, F);
+    for (int k = 0; k < 10; ++k) {
+      ASSERT_EQ(bits(F[k]), bits(want[k])) << '"' << c << '"' << k;
+      ASSERT_EQ(bits(CARDF(s, c, k + 1, 3)), bits(want[k])) << '"' << c << '"' << k;
+    }
+    return;
+  }
+  const int k = err.first_col <= 8 ? 1 : (err.first_col + 7) / 8;
+  const std::string named = "FIELD " + std::to_string(k) + " (";
+  try {
+    CARDCN(s, ci, F);
+    ADD_FAILURE() << "no stop for \"" << c << '"';
+  } catch (const kor::ProgramStop& stop) {
+    EXPECT_NE(stop.message.find(named), std::string::npos) << stop.message;
+  }
+  try {
+    CARDF(s, c, k, 3);
+    ADD_FAILURE() << "no stop for field " << k << " of \"" << c << '"';
+  } catch (const kor::ProgramStop& stop) {
+    EXPECT_NE(stop.message.find(named), std::string::npos) << stop.message;
+  }
+}
+
+TEST(CardFields, QuickReadGivesTheEngineValuesAndStopsWhereTheEngineDoes) {
+  Deck d({});
+  KorwState& s = d.st();
+  const std::string filler[10] = {"1.", "-2.5", "", "300", "0.04", "", "7", "-0.", "99.9", "1"};
+  for (const std::string& f : kTrickyFields) {
+    for (int k = 1; k <= 10; ++k) {  // the field in every place of an otherwise plain card
+      std::string c = "X1";
+      for (int j = 1; j <= 10; ++j) {
+        const size_t w = j == 1 ? 6 : 8;
+        c += pad_field(j == k ? f : filler[j - 1], w);
+      }
+      ASSERT_EQ(c.size(), 80u);
+      check_card(s, c);
+      // Typed from the field's first column as well.
+      std::string left = c;
+      const size_t at = k == 1 ? 2 : 8 * (k - 1);
+      const size_t w = k == 1 ? 6 : 8;
+      left.replace(at, w, (f.substr(0, std::min(f.size(), w)) + std::string(w, ' ')).substr(0, w));
+      check_card(s, left);
+    }
+  }
+  // Cards of random fields: mostly numbers in every form (signs, points, exponents, blanks
+  // inside, long digit strings), now and then any characters.
+  std::mt19937 gen(24601);
+  auto roll = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+  const std::string any = "0123456789 .-+EeDdA\t,";
+  auto field = [&](size_t w) {
+    std::string t;
+    if (roll(12) == 0) {
+      for (size_t i = 0, n = roll(static_cast<int>(w) + 1); i < n; ++i) t += any[roll(any.size())];
+    } else {
+      if (roll(5) == 0) t += roll(2) ? '-' : '+';
+      const int digits = roll(static_cast<int>(w) + 1);
+      const int point = roll(10) < 7 ? roll(digits + 1) : -1;
+      for (int i = 0; i < digits; ++i) {
+        if (i == point) t += '.';
+        t += static_cast<char>('0' + (roll(3) == 0 ? 0 : roll(10)));
+      }
+      if (point == digits) t += '.';
+      if (roll(10) == 0) t += std::string(roll(2) ? "E" : "") + (roll(2) ? "-" : "") + "3";
+      if (roll(20) == 0 && !t.empty()) t.insert(roll(t.size()), " ");
+    }
+    t = t.substr(0, std::min(t.size(), w));
+    const size_t lead = roll(static_cast<int>(w - t.size()) + 1);
+    return (std::string(lead, ' ') + t + std::string(w, ' ')).substr(0, w);
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string c = "GR";
+    for (int j = 1; j <= 10; ++j) c += field(j == 1 ? 6 : 8);
+    ASSERT_EQ(c.size(), 80u);
+    check_card(s, c);
+  }
 }
 
 }  // namespace

@@ -398,6 +398,30 @@ TEST(SectMainb, KeptSectionPointsServeLaterProfilesOnlyForTheSameValues) {
   EXPECT_FLOAT_EQ(geo->PXSECE, 2.5f);
 }
 
+// A kept section leaves the state the records give, also where points merge (then step 15
+// is worked through each time) and where they do not (then it was worked out when the points
+// were kept): in the profile that keeps the points and in the ones that take them.
+TEST(SectMainb, KeptSectionLeavesTheStateTheRecordsGive) {
+  const std::string twice = crd("GR", {"100", "0", "95", "20", "95", "20", "90", "30", "100", "60"});
+  for (const std::string& gr : {kGR5, twice}) {
+    const std::vector<std::string> cards = {kNC, x1("10", "5", "1.2", "1.5"), gr, crd("EJ")};
+    Sect from_records;
+    from_records.tape(cards);
+    ASSERT_EQ(step(from_records, 1), (Exit{3, 1}));
+    const KorwState& want = from_records.st();
+    KeptDeck d(cards);
+    const KorwState& s = d.t.st();
+    for (int p = 1; p <= 3; ++p) {
+      d.profile(false);
+      EXPECT_EQ(std::memcmp(&want.xsect, &s.xsect, sizeof(XSECT)), 0) << p;
+      EXPECT_EQ(s.secid.NUMST, want.secid.NUMST);
+      EXPECT_EQ(std::memcmp(&want.pltscl, &s.pltscl, sizeof(s.pltscl)), 0);
+    }
+    ASSERT_NE(s.cardim.IMG91[2].geo, nullptr);
+    EXPECT_EQ(s.cardim.IMG91[2].geo->tail, gr == kGR5);
+  }
+}
+
 // A GR assembly with a message is made from the records in every profile: the message
 // prints each time.
 TEST(SectMainb, SectionWithAMessageIsAssembledInEveryProfile) {
