@@ -568,6 +568,49 @@ void right(char* f, int w, const char* s, int n) {
   std::memcpy(f + (w - n), s, n);
 }
 
+// n <= 16 characters from s to f by two overlapping moves of a word (or half a word), which
+// stay inside both ranges: card fields, short literals and numbers without a call to the C
+// library. Longer texts go to memcpy.
+[[gnu::always_inline]] inline void copy_short(char* f, const char* s, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(f, &a, 8);
+    std::memcpy(f + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(f, &a, 4);
+    std::memcpy(f + n - 4, &b, 4);
+  } else if (n < 4) {
+    for (size_t j = 0; j < n; ++j) f[j] = s[j];
+  } else {
+    std::memcpy(f, s, n);
+  }
+}
+
+// An I field of width 8 .. 16 without a minimum digit count: the number built at the end of
+// 16 blanks and the last w of them stored as two words. Same text as put_i (asterisks when
+// the number is wider than the field).
+[[gnu::always_inline]] inline void put_i16(int64_t v, char* f, int w, bool plus) {
+  const bool neg = v < 0;
+  const uint64_t mag = neg ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  char tmp[32];
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  std::memcpy(tmp + 16, &kBlanks, 8);  // the last 16 characters blank before the digits
+  std::memcpy(tmp + 24, &kBlanks, 8);
+  char* const end = tmp + 32;
+  char* b = put_u64(mag, end);
+  if (neg || plus) *--b = neg ? '-' : '+';
+  if (end - b > w) {
+    fill_stars(f, w);
+    return;
+  }
+  copy_short(f, end - w, static_cast<size_t>(w));
+}
+
 bool special(double v, char* f, int w) {
   if (std::isnan(v)) {
     if (w >= 3) right(f, w, "NaN", 3); else fill_stars(f, w);
@@ -1189,7 +1232,7 @@ struct Rec {
 // right-aligned after blanks.
 inline void put_a(char* f, int w, std::string_view t) {
   if (t.size() >= static_cast<size_t>(w)) {
-    if (w > 0) std::memcpy(f, t.data(), w);
+    if (w > 0) copy_short(f, t.data(), static_cast<size_t>(w));
   } else {
     std::memset(f, ' ', w - t.size());
     if (!t.empty()) std::memcpy(f + (w - t.size()), t.data(), t.size());
@@ -1291,7 +1334,7 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
         // Even an empty literal ends pending positioning: the record reaches the column.
         {
           char* f = rec.field(op.len);
-          if (op.len) std::memcpy(f, lits.data() + op.n, op.len);
+          copy_short(f, lits.data() + op.n, static_cast<size_t>(op.len));
         }
         ++pc;
         continue;
@@ -1355,8 +1398,7 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
           if (it.kind == Item::Kind::Text) {
             const std::string_view t = it.s;
             if (w < 0) {
-              char* f = rec.field(t.size());
-              if (!t.empty()) std::memcpy(f, t.data(), t.size());
+              copy_short(rec.field(t.size()), t.data(), t.size());
             } else {
               put_a(rec.field(w), w, t);
             }
@@ -1373,6 +1415,10 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
           const int m = op.d;
           if (!item_int(it, v)) {
             fill_stars(rec.field(w > 0 ? w : 1), w > 0 ? w : 1);
+            break;
+          }
+          if (m < 0 && w >= 8 && w <= 16) {
+            put_i16(v, rec.field(w), w, plus);
             break;
           }
           int fw = w > 0 ? w : i_width(v, m < 0 ? -1 : m, plus);

@@ -615,7 +615,8 @@ int Units::put_line(Unit* u, std::string_view record) {
   int rc = prepare_write(u);
   if (rc) return rc;
   errno = 0;
-  if (std::fwrite(record.data(), 1, record.size(), u->out) != record.size()) {
+  // The program writes its units from one thread: the stream's lock is not taken per record.
+  if (fwrite_unlocked(record.data(), 1, record.size(), u->out) != record.size()) {
     u->forget();
     return err_or(EIO);
   }

@@ -3,7 +3,8 @@
 // integers, else the C library) and against the C library's own fixed-point digits. A table
 // of widths, decimals and scale factors meets random floats and the awkward ones: powers of
 // ten and their neighbours, exact halves, values just below a power of ten, negatives that
-// round to zero, denormals, values too wide for the field.
+// round to zero, denormals, values too wide for the field. I fields, A fields and literals of
+// every short width and length against their plain texts, also written over a kept record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -191,4 +192,70 @@ TEST(FormatFields, KeptStringsHoldOnlyTheNewRecord) {
   EXPECT_EQ(line, "  1");
   kor::fline_into(line, "(2X)");
   EXPECT_EQ(line, "");
+}
+
+namespace {
+
+// The I field of v as a Fortran processor writes it: right-aligned, '+' under SP, asterisks
+// when the number is wider than the field.
+std::string int_field(long long v, int w, bool plus) {
+  char b[64];
+  const int n = std::snprintf(b, sizeof b, plus ? "%+lld" : "%lld", v);
+  if (n > w) return std::string(static_cast<size_t>(w), '*');
+  return std::string(static_cast<size_t>(w - n), ' ') + b;
+}
+
+}  // namespace
+
+TEST(FormatFields, IntegersUnderIOfEveryWidth) {
+  std::vector<long long> vals = {0, 1, -1, 9, 10, -10, 99, 100, 12345678, -1234567, 123456789,
+                                 -99999999, 2147483647, -2147483647 - 1, 999999999999999LL,
+                                 -9223372036854775807LL - 1, 9223372036854775807LL};
+  for (long long p = 1; p < 1000000000000000000LL; p *= 10) {
+    vals.push_back(p);
+    vals.push_back(p - 1);
+    vals.push_back(-p);
+    vals.push_back(1 - p);
+  }
+  for (int w = 1; w <= 22; ++w) {
+    const std::string ws = std::to_string(w);
+    const Format plain("(I" + ws + ")");
+    const Format sp("(SP,I" + ws + ")");
+    const Format kept("(A24,TL24,I" + ws + ")");  // written over a record already there
+    const std::string old(24, 'x');
+    for (long long v : vals) {
+      SCOPED_TRACE("I" + ws + " of " + std::to_string(v));
+      const Item it[] = {Item(static_cast<long long>(v))};
+      EXPECT_EQ(plain.write(it).at(0), int_field(v, w, false));
+      EXPECT_EQ(sp.write(it).at(0), int_field(v, w, true));
+      const Item two[] = {Item(old), Item(static_cast<long long>(v))};
+      EXPECT_EQ(kept.write(two).at(0), int_field(v, w, false) + old.substr(std::min(w, 24)));
+    }
+  }
+}
+
+TEST(FormatFields, TextUnderAAndLiteralsOfEveryLength) {
+  const std::string src = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (size_t n = 0; n <= 20; ++n) {
+    const std::string t = src.substr(0, n);
+    const Item it[] = {Item(t)};
+    EXPECT_EQ(Format("(A)").write(it).at(0), t);
+    EXPECT_EQ(Format("(1X,A,'|')").write(it).at(0), " " + t + "|");
+    for (int w = 1; w <= 20; ++w) {
+      SCOPED_TRACE("A" + std::to_string(w) + " of " + std::to_string(n) + " characters");
+      const std::string want = n >= static_cast<size_t>(w)
+                                   ? t.substr(0, w)
+                                   : std::string(w - n, ' ') + t;
+      EXPECT_EQ(Format("(A" + std::to_string(w) + ")").write(it).at(0), want);
+      // Written inside a record already there: the characters after the field stay.
+      const std::string old(24, 'x');
+      const Item two[] = {Item(old), Item(t)};
+      EXPECT_EQ(Format("(A24,T3,A" + std::to_string(w) + ")").write(two).at(0),
+                "xx" + want + old.substr(std::min<size_t>(24, 2 + w)));
+    }
+    if (n > 0) {
+      EXPECT_EQ(Format("('" + t + "',T2,'" + t + "')").write(std::span<const Item>()).at(0),
+                t.substr(0, 1) + t);
+    }
+  }
 }
