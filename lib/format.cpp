@@ -2037,4 +2037,9 @@ int fread(std::string_view fmt, const std::string& record, std::span<const Targe
   return format_of(fmt).read(std::string_view(record), targets, err);
 }
 
+bool read_plain_real(std::string_view field, int d, float& v) {
+  double wide = 0;
+  return quick_real(field.data(), static_cast<int>(field.size()), d, 0, true, wide, v);
+}
+
 }  // namespace kor

@@ -203,4 +203,9 @@ int fread(std::string_view fmt, std::span<const std::string> records,
 int fread(std::string_view fmt, const std::string& record, std::span<const Target> targets,
           ReadError* err = nullptr);
 
+// A REAL field in the form cards mostly hold (blanks, an optional sign, digits with at most one
+// point, blanks; no exponent, no blank inside the number) read as Fw.d reads it, by the read's
+// own quick path. False for any other form, which only the full read of a format decides.
+bool read_plain_real(std::string_view field, int d, float& v);
+
 }  // namespace kor

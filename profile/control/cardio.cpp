@@ -25,57 +25,14 @@ void field_cols(int k, int& first, int& last) {
   }
 }
 
-// A field of w columns in the form cards mostly hold: blanks, an optional sign, at most w
-// digits with at most one point among them, blanks; no exponent, no blank inside the number.
-// Its value is then the digits as an integer, exact in a float, divided once by the exact
-// power of ten of its decimals, which rounds to the nearest float as the full decimal
-// conversion does: the value the record engine's F read gives such a field. False for any
-// other form (or more digits than a float holds exactly), which the engine must read.
-inline bool plain_field(const char* f, int w, float& v) {
-  int j = 0;
-  while (j < w && f[j] == ' ') ++j;
-  if (j == w) {
-    v = 0.0f;
-    return true;
-  }
-  bool neg = false;
-  if (f[j] == '+' || f[j] == '-') neg = f[j++] == '-';
-  uint32_t m = 0;  // at most 8 digits: no overflow
-  int digits = 0, frac = 0;
-  bool point = false;
-  for (; j < w; ++j) {
-    const char c = f[j];
-    if (c >= '0' && c <= '9') {
-      m = m * 10 + static_cast<uint32_t>(c - '0');
-      ++digits;
-      frac += point;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  for (; j < w; ++j)
-    if (f[j] != ' ') return false;
-  if (m == 0) {
-    v = neg && digits > 0 ? -0.0f : 0.0f;  // "-0." is a negative zero, a lone sign is zero
-    return true;
-  }
-  if (m > (uint32_t{1} << 24)) return false;
-  static constexpr float kP10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
-  const float a = static_cast<float>(m);
-  const float x = frac > 0 ? a / kP10[frac] : a;
-  v = neg ? -x : x;
-  return true;
-}
-
 }  // namespace
 
 bool plain_fields(std::string_view card, CardFields& F) {
   if (card.size() < 80) return false;
   const char* c = card.data();
-  bool ok = plain_field(c + 2, 6, F[0]);
-  for (int k = 1; k < 10; ++k) ok &= plain_field(c + 8 * k, 8, F[k]);
+  // The fields of a plain card by the record engine's quick read of an F field.
+  bool ok = kor::read_plain_real(std::string_view(c + 2, 6), 0, F[0]);
+  for (int k = 1; k < 10; ++k) ok &= kor::read_plain_real(std::string_view(c + 8 * k, 8), 0, F[k]);
   return ok;
 }
 
@@ -126,8 +83,7 @@ float CARDF(KorwState& st, std::string_view card, int k, int32_t recno) {
                                  ? card.substr(first - 1, last - first + 1)
                                  : std::string_view();
   float v = 0.0f;
-  if (static_cast<int>(t.size()) == last - first + 1 && plain_field(t.data(), last - first + 1, v))
-    return v;
+  if (static_cast<int>(t.size()) == last - first + 1 && kor::read_plain_real(t, 0, v)) return v;
   kor::Target tg(v);
   const int rc = (k <= 1 ? f6 : f8).read(t, std::span<const kor::Target>(&tg, 1));
   if (rc > 0) CARDER(st, card, k, recno);

@@ -76,30 +76,6 @@ int32_t unit93(const KorwState& st) {
   return st.cardim.IU93 > 0 ? st.cardim.IU93 : st.unitbl.IT93;
 }
 
-namespace {
-
-// The value the (F12.2) read gives of the field (F12.2) writes for v, worked out from v where
-// that is plain: v below 167772.16 in size and not halfway between two hundredths, and not
-// zero unless it is +0 (written 0.00). The field then holds v rounded to hundredths, N/100
-// with N below 2**24, and the read makes N a float exactly and divides it by 100, as here.
-// False for any other value.
-bool plain_f12_2(float v, float& out) {
-  if (std::bit_cast<uint32_t>(v) == 0) {
-    out = 0.0f;
-    return true;
-  }
-  const double t = std::fabs(static_cast<double>(v)) * 100.0;  // exact: 24 bits times 100
-  if (!(t > 0.5 && t < 16777216.0)) return false;
-  const double whole = static_cast<double>(static_cast<int32_t>(t));
-  if (t - whole == 0.5) return false;
-  const float n = static_cast<float>(t - whole > 0.5 ? whole + 1.0 : whole);
-  out = n / 100.0f;
-  if (v < 0.0f) out = -out;
-  return true;
-}
-
-}  // namespace
-
 void put93(KorwState& st, std::span<const float> v) {
   PLTSCL& p = st.pltscl;
   kor::Item it[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
@@ -116,8 +92,8 @@ void put93(KorwState& st, std::span<const float> v) {
   if (!p.HAVE93) return;
   if (p.NEW93.size() != 1) return unknown();
   // The values as the (10F12.2) read of the record gives them: a field past the record's end
-  // is blank and reads as zero; each other field that is not plain (large, halfway, a signed
-  // zero, not a number) is read through the engine.
+  // is blank and reads as zero; a plain field by the read's quick path, any other through the
+  // full read.
   const std::string& rec = p.NEW93.front();
   std::array<float, 10>& val = p.REC93.emplace_back();
   for (size_t k = 0; k < val.size(); ++k) {
@@ -126,10 +102,10 @@ void put93(KorwState& st, std::span<const float> v) {
       val[k] = 0.0f;
       continue;
     }
-    if (k < n && plain_f12_2(v[k], val[k])) continue;
+    const std::string_view field = std::string_view(rec).substr(at, 12);
+    if (kor::read_plain_real(field, 2, val[k])) continue;
     const kor::Target t[1] = {val[k]};
-    if (kor::format_of("(F12.2)").read(std::string_view(rec).substr(at, 12), t) != kor::kIoOk)
-      return unknown();
+    if (kor::format_of("(F12.2)").read(field, t) != kor::kIoOk) return unknown();
   }
 }
 
