@@ -32,22 +32,6 @@ constexpr int kWsel = 5, kElmin = 4, kCrit = 3, kSecno = 7, kCum = 8;
 
 bool nocrit(float c) { return std::fabs(c) < 0.001f || std::fabs(c - 999999.0f) < 0.5f; }
 
-// The field F7.0 of a whole distance from 0 to 999999, into field[0..6]: its digits and the
-// point, right-justified, as the engine writes them. False for any other value, which the
-// engine then formats.
-bool whole_f7_0(float d, char* field) {
-  if (!(d >= 0.0f && d <= 999999.0f) || std::signbit(d) || std::trunc(d) != d) return false;
-  auto k = static_cast<uint32_t>(d);
-  int at = 5;
-  field[6] = '.';
-  do {
-    field[at--] = static_cast<char>('0' + k % 10);
-    k /= 10;
-  } while (k != 0);
-  while (at >= 0) field[at--] = ' ';
-  return true;
-}
-
 }  // namespace
 
 void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int32_t /*IDIR*/,
@@ -90,9 +74,8 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   };
   // The plot lines are the records (10X,F7.0,2X,111A1) and (F10.2,F7.0,2X,111A1), a mark a
   // field; the NCOL marks (at most 111) go as one text under A, which writes them as the
-  // one-character fields would. The lines between records are made in one kept record: its
-  // blanks, the distance's field (a whole distance written in place, any other through the
-  // engine) and the marks from column 20 on.
+  // one-character fields would. The marks are kept from one line to the next in one grid
+  // line, from column 20 on.
   constexpr size_t kAt = 19;  // where the marks start in a line between records
   std::string line(kAt + static_cast<size_t>(ncol), ' ');
   for (int c = 1; c <= ncol; c += 10) line[kAt + static_cast<size_t>(c - 1)] = '.';
@@ -106,10 +89,10 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   // The two plot lines' formats, looked up once for the whole plot.
   const kor::Format& line_fmt = kor::format_of("(10X,F7.0,2X,A)");  // (10X,F7.0,2X,111A1)
   const kor::Format& record_fmt = kor::format_of("(F10.2,F7.0,2X,A)");  // (F10.2,F7.0,2X,111A1)
-  std::vector<std::string> recs;
+  std::string rec;  // each written line, in one kept string
   auto put = [&](const kor::Format& f, std::span<const kor::Item> items) {
-    f.write(items, recs);
-    for (const std::string& r : recs) st.units.write_record(lst, r);
+    f.write_line(items, rec);
+    st.units.write_record(lst, rec);
   };
   const float top = static_cast<float>(ncol);
   // The values of a line in eight lanes, the last one unused, so that the compiler can work
@@ -141,12 +124,8 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   };
   // A line between records: the distance and the marks.
   auto put_between = [&](float d) {
-    if (whole_f7_0(d, line.data() + 10)) {
-      st.units.write_record(lst, line);
-    } else {
-      const kor::Item it[] = {d, marked};
-      put(line_fmt, it);
-    }
+    const kor::Item it[] = {d, marked};
+    put(line_fmt, it);
   };
   heading();
   Rec prev{};
