@@ -83,13 +83,7 @@ bool run_bridge(const ReviewSession& s, const Sinks& sinks) {
     for (const AchRow& a : ach) t.push_back({a.secno, a.ach, a.cchv, a.cehv, a.brws, a.brvel, a.eltrd, a.weirln});
     write_table(s.work("ACH.TAB"), t);
   }
-  size_t from = 0;
-  const Table t1 = cut_table(l, from, "SECNO       Q", kTable1, RowRule::FirstProfile);
-  const Table t2 = cut_table(l, from, "SECNO     CRIWS", kTable2, RowRule::FirstProfile);
-  const Table t3 = cut_table(l, from, "SECNO     CLASS", kTable3, RowRule::FirstProfile);
-  write_table(s.work("SUM1.TAB"), t1.rows);
-  write_table(s.work("SUM2.TAB"), t2.rows);
-  write_table(s.work("SUM3.TAB"), t3.rows);
+  const auto [t1, t2, t3] = cut_summary_tables(l, s.work_dir, RowRule::FirstProfile);
   auto drop_tables = [&] {
     for (const char* f : {"SUM1.TAB", "SUM2.TAB", "SUM3.TAB"}) remove_file(s.work(f));
   };

@@ -41,13 +41,7 @@ bool run_floodway(const ReviewSession& s, const Sinks& sinks) {
   const std::vector<Structure> list = structure_list(w);
   write_structure_files(s, w, list);
 
-  size_t from = 0;
-  const Table t1 = cut_table(l, from, "SECNO       Q", kTable1, RowRule::EveryRow);
-  const Table t2 = cut_table(l, from, "SECNO     CRIWS", kTable2, RowRule::EveryRow);
-  const Table t3 = cut_table(l, from, "SECNO     CLASS", kTable3, RowRule::EveryRow);
-  write_table(s.work("SUM1.TAB"), t1.rows);
-  write_table(s.work("SUM2.TAB"), t2.rows);
-  write_table(s.work("SUM3.TAB"), t3.rows);
+  const auto [t1, t2, t3] = cut_summary_tables(l, s.work_dir, RowRule::EveryRow);
   std::vector<SumRow> sum;
   const bool joined = join_tables({&t1, &t2, &t3}, sum);
   for (const char* f : {"SUM1.TAB", "SUM2.TAB", "SUM3.TAB"}) remove_file(s.work(f));

@@ -155,6 +155,19 @@ bool write_table(const std::string& path, const std::vector<std::vector<Num>>& r
   return true;
 }
 
+std::array<Table, 3> cut_summary_tables(const Listing& l, const std::string& work_dir,
+                                        RowRule rule) {
+  size_t from = 0;
+  std::array<Table, 3> t;
+  t[0] = cut_table(l, from, "SECNO       Q", kTable1, rule);
+  t[1] = cut_table(l, from, "SECNO     CRIWS", kTable2, rule);
+  t[2] = cut_table(l, from, "SECNO     CLASS", kTable3, rule);
+  write_table(work_dir + "SUM1.TAB", t[0].rows);
+  write_table(work_dir + "SUM2.TAB", t[1].rows);
+  write_table(work_dir + "SUM3.TAB", t[2].rows);
+  return t;
+}
+
 bool join_tables(const std::vector<const Table*>& tables, std::vector<SumRow>& out) {
   out.clear();
   if (tables.empty()) return true;

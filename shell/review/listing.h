@@ -2,6 +2,7 @@
 // in the work directory, their joins, and the scans of section blocks and messages.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ Table cut_table(const Listing& l, size_t& from, const std::string& heading,
 
 // Writes a table file: one comma-separated line per row.
 bool write_table(const std::string& path, const std::vector<std::vector<Num>>& rows);
+
+// The summary tables the structure and floodway reviews join: the Q, CRIWS and CLASS tables,
+// cut in that order from the start of the listing, each also written to its table file
+// SUM1.TAB, SUM2.TAB, SUM3.TAB in the work directory `work_dir`.
+std::array<Table, 3> cut_summary_tables(const Listing& l, const std::string& work_dir,
+                                        RowRule rule);
 
 // A joined row: values by column name.
 struct SumRow {
