@@ -35,7 +35,6 @@ namespace {
 constexpr std::string_view kAccepted = "ICNCNHKHNVQTETSBX1SCRCCIX2X3X4X5BTGREJ";
 constexpr std::string_view kPostX1 = "X2X3CIBTX4X5RC";
 
-
 void go(KorwState& st, int32_t s, int32_t l) {
   st.jobctl.IGTOS = s;
   st.jobctl.IGTOL = l;
