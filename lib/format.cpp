@@ -723,31 +723,6 @@ bool put_f_fits(double v, char* f, int w, int d, int scale, bool plus) {
   return true;
 }
 
-// round(|v| * 10**p), half to even on the exact binary value of the REAL v, for 0 <= p <= 9:
-// the 24-bit mantissa times 5**p (below 2**45), shifted by the binary exponent plus p.
-// False for NaN, the infinities and values whose scaled integer would pass 2**62.
-[[gnu::always_inline]] inline bool real_scaled(uint32_t bits, int p, uint64_t& q) {
-  const int be = static_cast<int>((bits >> 23) & 0xff);
-  if (be == 0xff) return false;  // NaN and infinities: the general path writes them
-  // A denormal has no hidden bit and the exponent of the smallest normal; zero gives m = 0.
-  const uint32_t m = (bits & 0x7fffff) | (static_cast<uint32_t>(be != 0) << 23);
-  const int s = (be != 0 ? be : 1) - 150 + p;
-  const uint64_t prod = static_cast<uint64_t>(m) * kPow5[p];
-  if (s >= 0) {
-    if (s > 17) return false;
-    q = prod << s;
-    return true;
-  }
-  // Beyond 45 bits of shift the value is below one half and rounds to zero; 63 keeps the
-  // shifts defined.
-  const int sh = -s < 63 ? -s : 63;
-  const uint64_t t = prod >> sh;
-  const uint64_t r = prod - (t << sh);
-  const uint64_t half = uint64_t{1} << (sh - 1);
-  q = t + ((r > half) | ((r == half) & (t & 1)));
-  return true;
-}
-
 // The four decimal digits of every number below 10**4 as four characters in memory order
 // (the first digit in the lowest byte).
 constexpr auto kDigits4 = [] {
@@ -838,8 +813,8 @@ inline FReal f_real(int w, int d, int scale, bool plus) {
 // branches: the eight digits of the scaled integer with the point put in by masks and
 // shifts, the leading zeros blanked by a mask and the sign set just before the first
 // character shown. Writes all w characters and returns true; false (field untouched) when
-// the value or the field is outside this method or the value does not fit, which
-// put_f_real_long and the general path then decide. Same digits and layout as build_f: "0."
+// the value or the field is outside this method or the value does not fit, which the exact
+// integer method and the general path then decide. Same digits and layout as build_f: "0."
 // kept where the field has room, a negative value rounding to zero keeps its sign.
 [[gnu::always_inline]] inline bool put_f_real8(const FReal& fs, float v, char* f) {
   if (!fs.short_form) return false;
@@ -887,72 +862,16 @@ inline FReal f_real(int w, int d, int scale, bool plus) {
   return true;
 }
 
-// The F field of a REAL straight from its bits when put_f_real8 does not take it: a scaled
-// value below 2**62 reached by exact 64-bit arithmetic, its digits made one by one. Writes
-// the field and returns true; false when the value needs the general method, which then
-// writes the whole field. Rounds half to even on the exact binary value, as the general path.
-[[gnu::noinline]] bool put_f_real_long(uint32_t bits, char* f, int w, int d, int scale,
-                                       bool plus) {
-  const int p = d + scale;
-  if (p < 0 || p > 9) return false;
-  const bool neg = (bits >> 31) != 0;
-  uint64_t q;
-  if (!real_scaled(bits, p, q)) return false;
-  const bool sign = neg || plus;
-  // Build backwards from the field's right edge: decimals, point, integer part, sign.
-  char* const end = f + w;
-  char* b = end;
-  if (d + 1 + sign > w) return false;
-  if (q <= UINT32_MAX) {  // 32-bit division is the cheaper one
-    uint32_t q32 = static_cast<uint32_t>(q);
-    int j = 0;
-    for (; j + 2 <= d; j += 2) {
-      const unsigned k = (q32 % 100) * 2;
-      q32 /= 100;
-      *--b = kPairs[k + 1];
-      *--b = kPairs[k];
-    }
-    if (j < d) {
-      *--b = static_cast<char>('0' + q32 % 10);
-      q32 /= 10;
-    }
-    q = q32;
-  } else {
-    for (int j = 0; j < d; ++j) {
-      *--b = static_cast<char>('0' + q % 10);
-      q /= 10;
-    }
-  }
-  *--b = '.';
-  if (q > 0) {
-    const int n = digit_count(q);
-    if (static_cast<int>(end - b) + n + sign > w) return false;
-    b = put_u64(q, b);
-  } else if (d == 0) {
-    if (static_cast<int>(end - b) + sign + 1 > w) return false;  // "0." must fit
-    *--b = '0';
-  } else if (static_cast<int>(end - b) + sign + 1 <= w) {
-    *--b = '0';
-  }
-  if (static_cast<int>(end - b) + sign > w) return false;
-  if (sign) *--b = neg ? '-' : '+';
-  std::memset(f, ' ', b - f);
-  return true;
-}
-
 void put_f(double v, char* f, int w, int d, int scale, bool plus) {
   if (special(v, f, w)) return;
   if (!put_f_fits(v, f, w, d, scale, plus)) fill_stars(f, w);
 }
 
-// The F field (w > 0) of a REAL: from its bits where the exact integer method covers it,
-// otherwise by the general path.
+// The F field (w > 0) of a REAL: by the eight-digit build where it covers the value,
+// otherwise as a double by the exact integer method or the general path.
 [[gnu::always_inline]] inline void put_f_real(const FReal& fs, float v, char* f) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, 4);
   if (put_f_real8(fs, v, f)) return;
-  if (!put_f_real_long(bits, f, fs.w, fs.d, fs.scale, fs.plus))
-    put_f(v, f, fs.w, fs.d, fs.scale, fs.plus);
+  put_f(v, f, fs.w, fs.d, fs.scale, fs.plus);
 }
 
 // F0.d: the narrowest field that holds the value.
