@@ -175,10 +175,6 @@ struct CARDIM {
   int32_t NSREC = 0;                   // section record store: number of records saved
   std::vector<int32_t> NREC91;  // deck record number of each TAPE91 card image, in order
   int32_t IREC91 = 0;           // TAPE91 card images read through RDCARD since its rewind
-  // The fields of each TAPE91 card image as decoded, by its place on the unit, with the image
-  // they came from: a card read again in a later profile is compared, not decoded again.
-  std::vector<std::string> TXT91;
-  std::vector<std::array<float, 10>> VAL91;
   // The card images of the data set as written on TAPE91 since its rewind: while HAVE91 is
   // set they are what the unit holds, and the later profiles take them from here. The section
   // readers take each image in place, with its fields decoded the first time it is read.

@@ -122,24 +122,31 @@ const CARDIM::Img91* next_kept(const KorwState& st) {
   return at < cd.IMG91.size() ? &cd.IMG91[at] : nullptr;
 }
 
+// The fields of a TAPE91 card: for the kept image at its place, decoded the first time and
+// taken as decoded after; any other text (no image kept there, or not that image) decoded.
+void kept_fields(KorwState& st, int32_t pos91, std::string_view text, int32_t recno,
+                 CardFields& F) {
+  auto& imgs = st.cardim.IMG91;
+  const size_t at = static_cast<size_t>(pos91);
+  if (pos91 < 0 || at >= imgs.size() ||
+      (imgs[at].text.data() != text.data() && imgs[at].view() != text)) {
+    decode(st, text, recno, F);
+    return;
+  }
+  auto& img = imgs[at];
+  if (img.decoded) {
+    F = img.F;
+    return;
+  }
+  if (decode(st, text, recno, F) != 0) return;
+  img.F = F;
+  img.decoded = true;
+}
+
 }  // namespace
 
 void CARDCN(KorwState& st, const CardImage& c, CardFields& F) {
-  auto& cd = st.cardim;
-  const size_t at = static_cast<size_t>(c.pos91);
-  const bool kept = c.pos91 >= 0 && at < cd.TXT91.size();
-  if (kept && cd.TXT91[at] == c.text) {
-    F = cd.VAL91[at];
-    return;
-  }
-  const int rc = decode(st, c.text, c.recno, F);
-  if (rc != 0 || c.pos91 < 0) return;
-  if (!kept) {
-    cd.TXT91.resize(at + 1);
-    cd.VAL91.resize(at + 1);
-  }
-  cd.TXT91[at] = c.text;
-  cd.VAL91[at] = F;
+  kept_fields(st, c.pos91, c.text, c.recno, F);
 }
 
 void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F) {
@@ -191,22 +198,8 @@ int RD91(KorwState& st, Card91& c) {
 }
 
 void FLD91(KorwState& st, const Card91& c, CardFields& F) {
-  auto& imgs = st.cardim.IMG91;
-  const size_t at = static_cast<size_t>(c.pos91);
   if (!c.kept) return CARDCN(st, c.own, F);
-  if (at >= imgs.size() || imgs[at].text.data() != c.text.data()) {
-    // Not the kept image at its place (the images were replaced): decoded, not kept.
-    decode(st, c.text, c.recno, F);
-    return;
-  }
-  auto& img = imgs[at];
-  if (img.decoded) {
-    F = img.F;
-    return;
-  }
-  if (decode(st, c.text, c.recno, F) != 0) return;
-  img.F = F;
-  img.decoded = true;
+  kept_fields(st, c.pos91, c.text, c.recno, F);
 }
 
 void RWND91(KorwState& st) {

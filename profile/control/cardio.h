@@ -82,7 +82,8 @@ bool plain_fields(std::string_view card, CardFields& F);
 
 // The id and all ten fields of a card, as the format (A2,F6.0,9F8.0) reads them.
 void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F);
-// The ten fields of a continuation card, as (2X,F6.0,9F8.0) reads them (id not checked).
+// The ten fields of a continuation card, as (2X,F6.0,9F8.0) reads them (id not checked); a
+// kept TAPE91 image is decoded the first time it is read, later profiles take those fields.
 void CARDCN(KorwState& st, const CardImage& c, CardFields& F);
 
 // Reads the next record of a formatted unit into c. For the section store TAPE91 the
@@ -92,8 +93,7 @@ int RDCARD(KorwState& st, int unit, CardImage& c);
 // Reads the next record of TAPE91 for a section reader (the kept image when there is one,
 // without a copy). Returns 0 or kor::kIoEnd.
 int RD91(KorwState& st, Card91& c);
-// The ten fields of a record RD91 gave, as CARDCN reads them. A kept image is decoded the
-// first time it is read; later profiles take the fields decoded then.
+// The ten fields of a record RD91 gave, as CARDCN reads them.
 void FLD91(KorwState& st, const Card91& c, CardFields& F);
 
 // Rewinds TAPE91 and restarts the count of its card images read through RDCARD.
