@@ -25,5 +25,11 @@ int main(int argc, char** argv) {
     status = 1;
   }
   units.close_all();
+  // A report the disk or the pipe refused is not a finished check.
+  if (!units.write_failure().empty()) {
+    console.write_line(" Could not write " + units.write_failure());
+    console.write_line("Program aborted");
+    status = 1;
+  }
   return status;
 }

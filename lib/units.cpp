@@ -29,7 +29,9 @@ namespace kor {
 
 class Unit {
  public:
-  enum class Kind { File, Scratch, Device, Console };
+  // File: a regular file or a memory file; Stream: a named file that cannot be repositioned
+  // (a pipe, a terminal, a device such as /dev/null), written and read straight through.
+  enum class Kind { File, Scratch, Stream, Device, Console };
   enum class Last { None, Read, Write };
 
   Kind kind = Kind::File;
@@ -55,7 +57,12 @@ class Unit {
 
   bool seekable() const { return kind == Kind::File || kind == Kind::Scratch; }
   bool counts() const { return seekable() && access == Access::Sequential; }
+  int werr = 0;         // the error of the first write the file refused (0: none)
   void forget() { index = count = -1; }
+  // A write refused: the records are not in the file, which the run must say at its end.
+  void refused() {
+    if (werr == 0) werr = errno != 0 ? errno : EIO;
+  }
   // After a record written: the file ends after it. `records` is what a read delivers.
   void wrote(int64_t records) {
     if (index >= 0) index += records;
@@ -63,7 +70,7 @@ class Unit {
   }
 
   ~Unit() {
-    if (kind == Kind::File || kind == Kind::Scratch) {
+    if (kind == Kind::File || kind == Kind::Scratch || kind == Kind::Stream) {
       if (in) std::fclose(in);
     } else if (out) {
       std::fflush(out);
@@ -388,12 +395,16 @@ int Units::open(int unit, const OpenSpec& spec) {
         f = std::fopen(name.c_str(), "w+b");
       }
       if (!f) return err_or(EIO);
-      struct stat st;
-      if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+      struct stat st{};
+      if (fstat(fileno(f), &st) != 0) st.st_mode = S_IFREG;  // taken as the file it was named
+      if (S_ISDIR(st.st_mode)) {
         std::fclose(f);
         return EISDIR;
       }
       u->in = u->out = f;
+      // A listing sent to a pipe or a terminal cannot be cut off or reread at a position:
+      // it is written straight through, as the console is.
+      if (!S_ISREG(st.st_mode)) u->kind = Unit::Kind::Stream;
       if (S_ISREG(st.st_mode)) {
         u->regular = true;
         u->dev = st.st_dev;
@@ -445,8 +456,19 @@ Form Units::form_of(int unit) const {
   return u ? u->form : Form::Formatted;
 }
 
+// The last buffered records go to the file; a file that refused any is named, with the
+// reason, in write_failure().
+void Units::settle(Unit* u) {
+  errno = 0;
+  if (u->out && std::fflush(u->out) != 0) u->refused();
+  if (u->werr != 0 && write_failure_.empty())
+    write_failure_ = (u->kind == Unit::Kind::Scratch ? std::string("scratch file") : u->name) +
+                     ": " + std::strerror(u->werr);
+}
+
 void Units::close(int unit) {
   if (unit == kConsole) return;
+  if (Unit* u = find(unit)) settle(u);
   const size_t k = slot(unit);
   if (k < direct_.size()) direct_[k] = nullptr;
   units_.erase(unit);
@@ -458,6 +480,7 @@ void Units::close_all() {
       std::fflush(it->second->out);
       ++it;
     } else {
+      settle(it->second.get());
       const size_t k = slot(it->first);
       if (k < direct_.size()) direct_[k] = nullptr;
       it = units_.erase(it);
@@ -489,7 +512,10 @@ static int prepare_write(Unit* u) {
   u->last = Unit::Last::Write;
   u->at_end = false;
   if (u->form == Form::Formatted && pos > 0 && byte_at(u->in, pos - 1) != '\n') {
-    if (std::fputc('\n', u->out) == EOF) return err_or(EIO);
+    if (std::fputc('\n', u->out) == EOF) {
+      u->refused();
+      return err_or(EIO);
+    }
   }
   return kIoOk;
 }
@@ -617,6 +643,7 @@ int Units::put_line(Unit* u, std::string_view record) {
   errno = 0;
   // The program writes its units from one thread: the stream's lock is not taken per record.
   if (fwrite_unlocked(record.data(), 1, record.size(), u->out) != record.size()) {
+    u->refused();
     u->forget();
     return err_or(EIO);
   }
@@ -777,6 +804,7 @@ int Units::put_frame(Unit* u, std::span<const std::byte> frame) {
   if (rc) return rc;
   errno = 0;
   if (std::fwrite(frame.data(), 1, frame.size(), u->out) != frame.size()) {
+    u->refused();
     u->forget();
     return err_or(EIO);
   }
@@ -923,12 +951,17 @@ int Units::write_direct(int unit, int rec, std::span<const std::byte> bytes) {
   off_t pos = off_t(rec - 1) * u->recl;
   if (fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
   errno = 0;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), u->out) != bytes.size())
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), u->out) != bytes.size()) {
+    u->refused();
     return err_or(EIO);
+  }
   // A short record is padded: with blanks on a formatted unit, with zeros otherwise.
   int pad = u->form == Form::Formatted ? ' ' : 0;
   for (size_t k = bytes.size(); k < size_t(u->recl); ++k)
-    if (std::fputc(pad, u->out) == EOF) return err_or(EIO);
+    if (std::fputc(pad, u->out) == EOF) {
+      u->refused();
+      return err_or(EIO);
+    }
   u->last = Unit::Last::Write;
   return kIoOk;
 }

@@ -95,6 +95,9 @@ class Units {
   std::string name_of(int unit) const;  // the file name the unit was opened on ("" scratch)
   void close(int unit);
   void close_all();  // closes every unit except the console
+  // The first file of the run that refused a record (a full disk, a closed pipe), as
+  // "NAME: reason", once its unit is closed; empty while every record was written.
+  const std::string& write_failure() const { return write_failure_; }
 
   int rewind(int unit);
   int backspace(int unit);
@@ -166,6 +169,7 @@ class Units {
   int read_line(Unit* u, int unit, std::string& record);
   int put_line(Unit* u, std::string_view record);
   int put_frame(Unit* u, std::span<const std::byte> frame);
+  void settle(Unit* u);
   bool counted(Unit* u);
   std::map<int, std::unique_ptr<Unit>> units_;
   // The open units of the numbers kConsole to 99 (index unit + 1), the programs' own; the
@@ -177,6 +181,7 @@ class Units {
   std::string line_;
   std::vector<std::byte> frame_;
   int clash_unit_ = 0;
+  std::string write_failure_;
   bool memory_ = false;
   std::map<std::string, int> memfiles_;  // name -> memory file descriptor
 };

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -265,6 +266,33 @@ TEST(UnitsOpen, ReopenClosesFirstAndCloseAllKeepsConsole) {
   EXPECT_TRUE(u.is_open(kConsole));
   EXPECT_EQ(slurp(d.file("one.txt")), "ONE\n");
   EXPECT_EQ(slurp(d.file("two.txt")), "TWO\n");
+}
+
+// A listing sent to a pipe is written straight through; one the device refuses is named
+// when its unit closes, so that a run cannot end as if its listing were complete.
+TEST(UnitsOpen, PipesAreWrittenAndRefusedWritesAreNamed) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Units u;
+  ASSERT_EQ(u.open(6, formatted("/dev/fd/" + std::to_string(fds[1]))), 0);
+  for (const char* r : {"FIRST", "", "THIRD"}) EXPECT_EQ(u.write_record(6, r), kIoOk);
+  EXPECT_EQ(u.rewind(6), kIoOk);  // nothing to reposition: the next record follows
+  EXPECT_EQ(u.writev(6, "(A,I3)", "FOURTH", 4), kIoOk);
+  u.close(6);
+  ::close(fds[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+  ::close(fds[0]);
+  EXPECT_EQ(got, "FIRST\n\nTHIRD\nFOURTH  4\n");
+  EXPECT_EQ(u.write_failure(), "");
+
+  struct stat st;
+  if (::stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full here";
+  ASSERT_EQ(u.open(7, formatted("/dev/full")), 0);
+  u.write_record(7, "LOST");  // buffered: the refusal comes when the buffer is written
+  u.close_all();
+  EXPECT_EQ(u.write_failure(), "/dev/full: " + std::string(std::strerror(ENOSPC)));
 }
 
 TEST(UnitsScratch, AnonymousAndIndependent) {

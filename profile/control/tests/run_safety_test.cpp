@@ -102,6 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
                    " UNEXPECTED END OF FILE IN SUBROUTINE  READCD\nProgram aborted"}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// A listing sent down a pipe arrives whole, the same as one written to a file; one the
+// device refuses makes the run end as aborted, naming the file, instead of as a normal end.
+TEST(RunSafety, ListingToAPipeOrAFullDevice) {
+  RunDir d;
+  const std::string deck = "INPUT='" + example("demo.dat") + "'";
+  ASSERT_EQ(d.korw(deck + " OUTPUT=file.lst").status, 0);
+  std::ofstream(d.file("pipe.sh")) << "{ '" << program("profile/korw") << "' " << deck
+                                    << " OUTPUT=/dev/stdout </dev/null; echo $? > status.txt; }"
+                                    << " | cat > piped.lst\n";
+  const auto piped = d.run("sh pipe.sh");
+  EXPECT_EQ(slurp(d.file("status.txt")), "0\n") << piped.console;
+  EXPECT_EQ(slurp(d.file("piped.lst")), slurp(d.file("file.lst")));
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const auto full = d.korw(deck + " OUTPUT=/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_TRUE(has(full.console, " Could not write /dev/full: ")) << full.console;
+  EXPECT_FALSE(has(full.console, "Normal program termination")) << full.console;
+}
+
 // A deck without a job says so, whether an earlier run left a results file or not.
 TEST(RunSafety, DeckWithoutAJobEndsWithItsMessage) {
   RunDir d;
