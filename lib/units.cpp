@@ -5,6 +5,10 @@
 // stream's own buffer carries the bulk traffic; the position is only asked for when the unit
 // changes direction (read to write), is repositioned, or meets a Ctrl-Z at the end.
 //
+// A run may hand the formatted records of its sequential disk files to a background writer
+// (write_in_background): a second thread formats and writes them in order while the program
+// computes, and any other use of such a unit waits until they are all written.
+//
 // The record counts of a sequential file follow every transfer and repositioning; a file
 // found on the disk is counted once, when a count is first asked for, by reading it through
 // beside the stream (pread), without moving it.
@@ -22,6 +26,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "lib/stop.h"
 
@@ -58,6 +68,8 @@ class Unit {
   bool seekable() const { return kind == Kind::File || kind == Kind::Scratch; }
   bool counts() const { return seekable() && access == Access::Sequential; }
   int werr = 0;         // the error of the first write the file refused (0: none)
+  bool background = false;  // formatted records go through the background writer
+  uint64_t handed = 0;      // the number of the last write handed over for it
   void forget() { index = count = -1; }
   // A write refused: the records are not in the file, which the run must say at its end.
   void refused() {
@@ -212,6 +224,183 @@ int64_t unformatted_records(Scan& f, off_t end) {
 
 }  // namespace
 
+// The background writer: the program thread hands over batches of formatted writes (the
+// format, a copy of the items and of their texts) and one thread formats them and writes
+// them to their units, batch after batch, in order. A unit in the background is touched by
+// that thread alone until Units::finish_writes has seen every batch written.
+struct Units::Background {
+  struct Job {
+    Unit* u;
+    const Format* f;  // null: a record's text, the job's one item
+    uint32_t first;   // its items in the batch
+    uint32_t count;
+  };
+  // The texts of the items follow one another in `text`, in the order of the items.
+  struct Batch {
+    std::vector<Job> jobs;
+    std::vector<Item> items;
+    std::string text;
+    // A batch with room for a full load, so that filling it allocates nothing.
+    static Batch made() {
+      Batch b;
+      b.jobs.reserve(kJobs);
+      b.items.reserve(4 * kJobs);
+      b.text.reserve(kText + 4096);
+      return b;
+    }
+    void clear() {
+      jobs.clear();
+      items.clear();
+      text.clear();
+    }
+  };
+  // A batch goes to the writer at this many jobs or text bytes, and the program waits while
+  // this many batches are still to be written: the records in hand stay within a few hundred
+  // kilobytes, in the processor's caches.
+  static constexpr size_t kJobs = 1024, kText = size_t{1} << 18, kQueued = 8;
+
+  explicit Background(Units& units)
+      : units(units), filling(Batch::made()), thread([this] { run(); }) {}
+  ~Background() {
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      quit = true;
+    }
+    wake.notify_one();
+    thread.join();
+  }
+
+  // The program thread: one write handed over.
+  void add(Unit* u, const Format* f, std::span<const Item> its, std::string_view record) {
+    Batch& b = filling;
+    const size_t first = b.items.size();
+    if (!f) {
+      b.items.emplace_back(record);
+      b.text.append(record);
+    } else {
+      b.items.insert(b.items.end(), its.begin(), its.end());
+      for (const Item& it : its)
+        if (it.kind == Item::Kind::Text) b.text.append(it.s);
+    }
+    b.jobs.push_back(
+        Job{u, f, static_cast<uint32_t>(first), static_cast<uint32_t>(b.items.size() - first)});
+    u->handed = ++added;
+    if (b.jobs.size() >= kJobs || b.text.size() >= kText) submit();
+  }
+  void submit() {
+    if (filling.jobs.empty()) return;
+    std::unique_lock<std::mutex> lock(mu);
+    done.wait(lock, [&] { return queue.size() < kQueued; });
+    queue.push_back(std::move(filling));
+    if (!spare.empty()) {
+      filling = std::move(spare.back());
+      spare.pop_back();
+    } else {
+      filling = Batch::made();
+    }
+    lock.unlock();
+    wake.notify_one();
+  }
+  // The program thread: returns when every write handed over is in its file.
+  void finish(bool quiet) {
+    if (written == added) return;
+    submit();
+    std::unique_lock<std::mutex> lock(mu);
+    done.wait(lock, [&] { return queue.empty() && !working; });
+    written = added;
+    if (error) {
+      std::exception_ptr e = std::exchange(error, nullptr);
+      lock.unlock();
+      if (!quiet) std::rethrow_exception(e);
+    }
+  }
+
+  // The writer thread.
+  void run() {
+    for (;;) {
+      Batch b;
+      {
+        std::unique_lock<std::mutex> lock(mu);
+        wake.wait(lock, [&] { return quit || !queue.empty(); });
+        if (queue.empty()) return;
+        b = std::move(queue.front());
+        queue.pop_front();
+        working = true;
+      }
+      write(b);
+      b.clear();
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        spare.push_back(std::move(b));
+        working = false;
+      }
+      done.notify_all();
+    }
+  }
+  void write(Batch& b) {
+    // The texts point into the batch's own copy again.
+    size_t at = 0;
+    for (Item& it : b.items)
+      if (it.kind == Item::Kind::Text) {
+        it.s = std::string_view(b.text.data() + at, it.s.size());
+        at += it.s.size();
+      }
+    for (const Job& j : b.jobs) {
+      const std::span<const Item> its(b.items.data() + j.first, j.count);
+      try {
+        if (!j.f) {
+          line.assign(its[0].s);
+          line.push_back('\n');
+          units.put_line(j.u, line);
+          continue;
+        }
+        j.f->write(its, records);
+        for (std::string& r : records) {
+          r.push_back('\n');
+          if (units.put_line(j.u, r) != kIoOk) break;
+        }
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mu);
+        if (!error) error = std::current_exception();
+      }
+    }
+  }
+
+  Units& units;
+  Batch filling;  // the program thread's batch in hand
+  // Program thread: writes handed over, and how many of them are known to be written.
+  uint64_t added = 0, written = 0;
+  std::mutex mu;
+  std::condition_variable wake, done;
+  std::deque<Batch> queue;   // handed over, not yet written
+  std::vector<Batch> spare;  // written batches, kept for their storage
+  bool working = false, quit = false;
+  std::exception_ptr error;  // the first thing a write threw in the writer thread
+  // The writer thread's own storage.
+  std::vector<std::string> records;
+  std::string line;
+  std::thread thread;  // last: it starts once everything above is made
+};
+
+Unit* Units::find(int unit) const {
+  Unit* u = locate(unit);
+  if (u && u->handed != 0 && u->handed > bg_->written) finish_writes();  // handed: bg_ is there
+  return u;
+}
+
+void Units::finish_writes(bool quiet) const {
+  if (bg_) bg_->finish(quiet);
+}
+
+void Units::write_in_background(bool on) { background_ = on; }
+
+int Units::hand_over(Unit* u, const Format* f, std::span<const Item> items,
+                     std::string_view text) {
+  if (!bg_) bg_ = std::make_unique<Background>(*this);
+  bg_->add(u, f, items, text);
+  return kIoOk;
+}
+
 Units::Units() {
   auto c = std::make_unique<Unit>();
   c->kind = Unit::Kind::Console;
@@ -222,6 +411,8 @@ Units::Units() {
 }
 
 Units::~Units() {
+  finish_writes(true);
+  bg_.reset();
   for (auto& [n, u] : units_) {
     if (u->out) std::fflush(u->out);
   }
@@ -421,6 +612,8 @@ int Units::open(int unit, const OpenSpec& spec) {
       }
     }
   }
+  u->background = background_ && !memory_ && !spec.read_only && u->kind == Unit::Kind::File &&
+                  u->regular && u->access == Access::Sequential && u->form == Form::Formatted;
   if (u->seekable()) {
     // Sequential listings and the results file run to many megabytes and are read again
     // pass after pass: give the stream a buffer of 64 KiB, so that each system call moves
@@ -475,6 +668,7 @@ void Units::close(int unit) {
 }
 
 void Units::close_all() {
+  finish_writes(true);
   for (auto it = units_.begin(); it != units_.end();) {
     if (it->first == kConsole) {
       std::fflush(it->second->out);
@@ -660,8 +854,9 @@ int Units::put_line(Unit* u, std::string_view record) {
 }
 
 int Units::write_record(int unit, std::string_view record) {
-  Unit* u = find(unit);
+  Unit* u = locate(unit);
   if (!u) return kIoNotOpen;
+  if (u->background) return hand_over(u, nullptr, {}, record);
   line_.assign(record);
   line_.push_back('\n');
   return put_line(u, line_);
@@ -764,9 +959,16 @@ int Units::read_record(int unit, std::string& record) {
 }
 
 int Units::write(int unit, std::string_view fmt, std::span<const Item> items) {
-  Unit* u = find(unit);
+  Unit* u = locate(unit);
   if (!u) return kIoNotOpen;
-  format_of(fmt).write(items, records_);
+  return write(unit, format_of(fmt), items);
+}
+
+int Units::write(int unit, const Format& fmt, std::span<const Item> items) {
+  Unit* u = locate(unit);
+  if (!u) return kIoNotOpen;
+  if (u->background) return hand_over(u, &fmt, items, {});
+  fmt.write(items, records_);
   for (std::string& r : records_) {
     r.push_back('\n');
     int rc = put_line(u, r);
@@ -813,7 +1015,7 @@ int Units::put_frame(Unit* u, std::span<const std::byte> frame) {
 }
 
 int Units::write_unformatted(int unit, std::span<const std::byte> bytes) {
-  Unit* u = find(unit);
+  Unit* u = locate(unit);
   if (!u) return kIoNotOpen;
   const uint32_t n = uint32_t(bytes.size());
   frame_.resize(size_t{n} + 8);
@@ -824,7 +1026,7 @@ int Units::write_unformatted(int unit, std::span<const std::byte> bytes) {
 }
 
 int Units::write_values(int unit, std::span<const int32_t> ints, std::span<const float> reals) {
-  Unit* u = find(unit);
+  Unit* u = locate(unit);
   if (!u) return kIoNotOpen;
   const size_t n = 4 * (ints.size() + reals.size());
   frame_.resize(n + 8);

@@ -89,6 +89,13 @@ class Units {
   // scratch units and every named file the run opens live in memory files, found again by
   // name while this Units lives. put_memory_file gives a named file its contents.
   void use_memory_files(bool on) { memory_ = on; }
+  // Formatted records of the sequential disk files opened from now on (a listing, a side
+  // file) are formatted and written by a second thread, in the order they were handed over,
+  // while the program goes on. Any other use of such a unit (a read, a rewind, a count, its
+  // close) first waits until every record handed over is in the file, so what the program
+  // sees of the file is as before; a refused record is named by write_failure() at close.
+  // A write to such a unit returns kIoOk once the records are handed over.
+  void write_in_background(bool on);
   void put_memory_file(const std::string& name, std::string_view bytes);
   std::string memory_file(const std::string& name) const;
   bool is_open(int unit) const;
@@ -116,6 +123,7 @@ class Units {
 
   // Formatted writes and reads through the format engine.
   int write(int unit, std::string_view fmt, std::span<const Item> items);
+  int write(int unit, const Format& fmt, std::span<const Item> items);
   int write(int unit, std::string_view fmt, const Items& items) {
     return write(unit, fmt, items.view());
   }
@@ -159,10 +167,18 @@ class Units {
  private:
   // Place of a unit in direct_ (kConsole at 0); beyond it for the numbers the map finds.
   static size_t slot(int unit) { return static_cast<size_t>(unit) + 1; }
-  Unit* find(int unit) const {
+  Unit* locate(int unit) const {
     const size_t k = slot(unit);
     return k < direct_.size() ? direct_[k] : find_far(unit);
   }
+  // The unit, once the records handed to the background writer are written (every use of a
+  // unit but a write goes through here).
+  Unit* find(int unit) const;
+  struct Background;
+  // Waits until the background writer has written everything handed to it; rethrows what
+  // formatting a record threw there (unless `quiet`, in a close at the end of a run).
+  void finish_writes(bool quiet = false) const;
+  int hand_over(Unit* u, const Format* f, std::span<const Item> items, std::string_view text);
   Unit* find_far(int unit) const;
   void place(int unit, std::unique_ptr<Unit> u);
   int open_memory(Unit& u, const std::string& name, Status status);
@@ -182,6 +198,8 @@ class Units {
   std::vector<std::byte> frame_;
   int clash_unit_ = 0;
   std::string write_failure_;
+  bool background_ = false;         // units opened now write in the background
+  std::unique_ptr<Background> bg_;  // the background writer, once a unit uses it
   bool memory_ = false;
   std::map<std::string, int> memfiles_;  // name -> memory file descriptor
 };

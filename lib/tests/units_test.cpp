@@ -295,6 +295,48 @@ TEST(UnitsOpen, PipesAreWrittenAndRefusedWritesAreNamed) {
   EXPECT_EQ(u.write_failure(), "/dev/full: " + std::string(std::strerror(ENOSPC)));
 }
 
+// Records written by the background writer read back, count and truncate exactly as records
+// written at once: the same steps on two runs, one of them writing in the background, give
+// the same answers and the same files.
+TEST(UnitsBackground, SameFilesAndAnswersAsWritingAtOnce) {
+  TempDir d;
+  std::vector<std::string> answers[2];
+  for (int bg = 0; bg < 2; ++bg) {
+    Units u;
+    u.write_in_background(bg == 1);
+    std::vector<std::string>& got = answers[bg];
+    const std::string list = d.file(bg ? "bg.lst" : "fg.lst");
+    const std::string side = d.file(bg ? "bg.txt" : "fg.txt");
+    ASSERT_EQ(u.open(6, formatted(list)), 0);
+    ASSERT_EQ(u.open(7, formatted(side)), 0);
+    for (int k = 0; k < 5000; ++k) {
+      std::string text = "SECTION " + std::to_string(k);
+      EXPECT_EQ(u.writev(6, "(1X,A,F10.2,I6,/,' NEXT')", text, 0.25f * float(k), k), kIoOk);
+      text.assign(k % 7, 'X');  // the text handed over is a copy: changing it now is harmless
+      if (k % 100 == 0) u.write_record(7, "SIDE " + std::to_string(k));
+    }
+    got.push_back(std::to_string(u.record_count(6)) + " " + std::to_string(u.record_index(6)));
+    ASSERT_EQ(u.rewind(6), kIoOk);
+    std::string r;
+    for (int k = 0; k < 3; ++k) {
+      u.read_record(6, r);
+      got.push_back(r);
+    }
+    u.writev(6, "(' CUT AFTER THREE')");  // truncates the rest of the file
+    u.backspace(6);
+    u.read_record(6, r);
+    got.push_back(r + " " + std::to_string(u.record_count(6)));
+    u.write_record(7, "LAST");
+    u.close_all();
+    got.push_back(slurp(list));
+    got.push_back(slurp(side));
+    EXPECT_EQ(u.write_failure(), "");
+  }
+  EXPECT_EQ(answers[0], answers[1]);
+  EXPECT_EQ(answers[1][0], "10000 10000");
+  EXPECT_EQ(answers[1][4], " CUT AFTER THREE 4");
+}
+
 TEST(UnitsScratch, AnonymousAndIndependent) {
   TempDir d;
   fs::path old = fs::current_path();

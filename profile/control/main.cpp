@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     auto state = std::make_unique<korw::KorwState>();
+    // The listing and the side files are formatted and written beside the computation.
+    state->units.write_in_background(true);
     try {
       korw::RUNMAIN(*state, argc, argv);
     } catch (const kor::ProgramStop& stop) {

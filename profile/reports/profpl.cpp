@@ -89,10 +89,8 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   // The two plot lines' formats, looked up once for the whole plot.
   const kor::Format& line_fmt = kor::format_of("(10X,F7.0,2X,A)");  // (10X,F7.0,2X,111A1)
   const kor::Format& record_fmt = kor::format_of("(F10.2,F7.0,2X,A)");  // (F10.2,F7.0,2X,111A1)
-  std::string rec;  // each written line, in one kept string
   auto put = [&](const kor::Format& f, std::span<const kor::Item> items) {
-    f.write_line(items, rec);
-    st.units.write_record(lst, rec);
+    st.units.write(lst, f, items);
   };
   const float top = static_cast<float>(ncol);
   // The values of a line in eight lanes, the last one unused, so that the compiler can work
