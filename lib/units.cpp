@@ -535,11 +535,14 @@ int Units::open(int unit, const OpenSpec& spec) {
   if (spec.status == Status::Scratch) {
     u->kind = Unit::Kind::Scratch;
     errno = 0;
+    // A scratch file lives in memory: it holds a few records per section, is read back
+    // within the run and is gone with it. A system without memory files takes a temporary
+    // file on the disk.
     FILE* f = nullptr;
-    if (memory_) {
-      int fd = memfd_create("scratch", MFD_CLOEXEC);
-      if (fd >= 0 && !(f = fdopen(fd, "w+b"))) ::close(fd);
-    } else {
+    int fd = memfd_create("scratch", MFD_CLOEXEC);
+    if (fd >= 0 && !(f = fdopen(fd, "w+b"))) ::close(fd);
+    if (!f && !memory_) {
+      errno = 0;
       f = std::tmpfile();
     }
     if (!f) return err_or(EIO);
@@ -715,6 +718,8 @@ static int prepare_write(Unit* u) {
 }
 
 static int prepare_read(Unit* u) {
+  // What went out to a pipe or a device cannot be read back from it.
+  if (u->kind == Unit::Kind::Stream && u->last == Unit::Last::Write) return kIoBadMode;
   if (u->last == Unit::Last::Write && u->seekable()) {
     if (fseeko(u->in, 0, SEEK_CUR) != 0) return err_or(EIO);
   } else if (u->last == Unit::Last::Write) {
@@ -741,6 +746,8 @@ static int seek_to(Unit* u, off_t pos, int64_t index) {
 int Units::rewind(int unit) {
   Unit* u = find(unit);
   if (!u) return kIoNotOpen;
+  // A pipe or a device is at its start only until it is first used: it cannot go back.
+  if (u->kind == Unit::Kind::Stream && u->last != Unit::Last::None) return kIoBadMode;
   if (!u->seekable()) {
     u->at_end = false;
     return kIoOk;
@@ -768,6 +775,7 @@ int Units::endfile(int unit) {
 int Units::backspace(int unit) {
   Unit* u = find(unit);
   if (!u) return kIoNotOpen;
+  if (u->kind == Unit::Kind::Stream) return u->last == Unit::Last::None ? kIoOk : kIoBadMode;
   if (!u->seekable()) return kIoOk;
   if (u->access == Access::Direct) return kIoBadMode;
   if (u->at_end) {

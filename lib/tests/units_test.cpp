@@ -269,14 +269,20 @@ TEST(UnitsOpen, ReopenClosesFirstAndCloseAllKeepsConsole) {
 }
 
 // A listing sent to a pipe is written straight through; one the device refuses is named
-// when its unit closes, so that a run cannot end as if its listing were complete.
+// when its unit closes, so that a run cannot end as if its listing were complete. A results
+// file sent to a device cannot be read back, so a reread meets an error, not the device's
+// endless zeros.
 TEST(UnitsOpen, PipesAreWrittenAndRefusedWritesAreNamed) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   Units u;
   ASSERT_EQ(u.open(6, formatted("/dev/fd/" + std::to_string(fds[1]))), 0);
   for (const char* r : {"FIRST", "", "THIRD"}) EXPECT_EQ(u.write_record(6, r), kIoOk);
-  EXPECT_EQ(u.rewind(6), kIoOk);  // nothing to reposition: the next record follows
+  // A pipe cannot go back: what was written is not read again, and writing goes on.
+  std::string back;
+  EXPECT_EQ(u.rewind(6), kIoBadMode);
+  EXPECT_EQ(u.backspace(6), kIoBadMode);
+  EXPECT_EQ(u.read_record(6, back), kIoBadMode);
   EXPECT_EQ(u.writev(6, "(A,I3)", "FOURTH", 4), kIoOk);
   u.close(6);
   ::close(fds[1]);

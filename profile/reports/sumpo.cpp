@@ -189,8 +189,7 @@ class Summary {
   std::vector<float> kept_vals_;    // their values of the selected codes, NSLOT a record
   std::array<std::string, 16> note_fmt_;  // the line of each kind of note
   std::vector<int32_t> col_slot_;  // slot of each column of the table being printed
-  std::vector<kor::Item> row_;      // a table line's items and records, reused line to line
-  std::vector<std::string> out_;
+  std::vector<kor::Item> row_;      // a table line's items, reused line to line
 };
 
 bool Summary::read_header() {
@@ -381,8 +380,7 @@ void Summary::print_table(const Table& t, int32_t index) {
         new_page(unit, 0, 100);
         headings(t, unit);
       }
-      line.write(row_, out_);
-      for (const std::string& r : out_) u_.write_record(unit, r);
+      u_.write(unit, line, row_);
       ++lines.lines;
     }
     u_.write_record(unit, "");

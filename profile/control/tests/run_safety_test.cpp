@@ -119,6 +119,10 @@ TEST(RunSafety, ListingToAPipeOrAFullDevice) {
   EXPECT_EQ(full.status, 1);
   EXPECT_TRUE(has(full.console, " Could not write /dev/full: ")) << full.console;
   EXPECT_FALSE(has(full.console, "Normal program termination")) << full.console;
+  // The results file is written and read back: on a device it ends the run, never hangs it.
+  const auto results = d.korw(deck + " OUTPUT=r.lst TAPE95=/dev/full");
+  EXPECT_EQ(results.status, 1);
+  EXPECT_TRUE(has(results.console, " Could not write /dev/full: ")) << results.console;
 }
 
 // A deck without a job says so, whether an earlier run left a results file or not.
