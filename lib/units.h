@@ -5,8 +5,9 @@
 // framed by its byte length as a 4-byte little-endian integer before and after it). Direct
 // access units hold fixed-length records. REWIND, BACKSPACE and ENDFILE behave as in
 // Fortran: a sequential write truncates the file after the record written. Scratch units are
-// anonymous temporary files. The name "CON" is the console: standard input for reading,
-// standard output for writing.
+// anonymous memory files. The name "CON" is the console: standard input for reading,
+// standard output for writing. A named file that is a pipe, a terminal or a device is written
+// and read straight through; once used it cannot be rewound, backspaced or read back.
 //
 // The console unit (kConsole) is the user's dialogue channel: writes go to standard error so
 // that a listing sent to standard output stays clean; reads come from standard input.
@@ -102,7 +103,7 @@ class Units {
   std::string name_of(int unit) const;  // the file name the unit was opened on ("" scratch)
   void close(int unit);
   void close_all();  // closes every unit except the console
-  // The first file of the run that refused a record (a full disk, a closed pipe), as
+  // The first file of the run that refused a record (a full disk, a device that refuses), as
   // "NAME: reason", once its unit is closed; empty while every record was written.
   const std::string& write_failure() const { return write_failure_; }
 
