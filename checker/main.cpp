@@ -8,6 +8,7 @@
 #include "lib/units.h"
 
 int main(int argc, char** argv) {
+  kor::keep_standard_descriptors();
   kor::Units units;
   kor::StdConsole console;
   int status = 0;

@@ -577,14 +577,17 @@ int Units::open(int unit, const OpenSpec& spec) {
       }
       errno = 0;
       FILE* f = nullptr;
-      if (exists) {
+      if (exists && spec.read_only) {
+        // An input is only read: a deck on a read-only medium opens, and the run can never
+        // write into it.
+        f = std::fopen(name.c_str(), "rb");
+      } else if (exists && !S_ISREG(before.st_mode) && !S_ISDIR(before.st_mode)) {
+        // An output to a pipe, a terminal or a device goes one way: opened for reading too,
+        // a pipe would hold its own other end and never end.
+        f = std::fopen(name.c_str(), "wb");
+      } else if (exists) {
+        // An output the user may not write is refused here, not found empty after the run.
         f = std::fopen(name.c_str(), "r+b");
-        // A file we may only read (an input deck on a read-only medium) still opens; a
-        // write to it then fails with the error of the write.
-        if (!f && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-          errno = 0;
-          f = std::fopen(name.c_str(), "rb");
-        }
       } else {
         f = std::fopen(name.c_str(), "w+b");
       }
@@ -701,8 +704,12 @@ static int prepare_write(Unit* u) {
     return kIoOk;
   }
   off_t pos = ftello(u->in);
-  if (pos < 0 || fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
+  if (pos < 0 || fseeko(u->in, pos, SEEK_SET) != 0) {
+    u->refused();
+    return err_or(EIO);
+  }
   if (ftruncate(fileno(u->in), pos) != 0) {
+    u->refused();
     u->forget();
     return err_or(EIO);
   }
@@ -1126,6 +1133,15 @@ int64_t Units::record_count(int unit) {
 int64_t Units::record_index(int unit) {
   Unit* u = find(unit);
   return u && counted(u) ? u->index : -1;
+}
+
+void keep_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // The lowest free descriptor is the closed one; anything else is not ours to keep.
+    if (got >= 0 && got != fd) ::close(got);
+  }
 }
 
 void put_int32(std::vector<std::byte>& rec, int32_t v) {

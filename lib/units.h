@@ -205,6 +205,11 @@ class Units {
   std::map<std::string, int> memfiles_;  // name -> memory file descriptor
 };
 
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file a
+// program opens later takes the place of its standard input, output or error (a listing
+// written to "standard output" must never land in the input deck). Called first in main.
+void keep_standard_descriptors();
+
 // Building and taking apart unformatted records of 4-byte little-endian words.
 void put_int32(std::vector<std::byte>& rec, int32_t v);
 void put_float(std::vector<std::byte>& rec, float v);

@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "lib/stop.h"
+#include "lib/units.h"
 #include "profile/control/runmain.h"
 
 int main(int argc, char** argv) {
+  kor::keep_standard_descriptors();
   // Standard error sent to a file or a pipe is buffered (a run writes a console line for
   // every section); it is flushed before every console read and when the program stops.
   if (!isatty(fileno(stderr))) std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);

@@ -125,6 +125,30 @@ TEST(RunSafety, ListingToAPipeOrAFullDevice) {
   EXPECT_TRUE(has(results.console, " Could not write /dev/full: ")) << results.console;
 }
 
+// A run with standard input and output closed never writes into the deck (which would take
+// the free descriptor of standard output), and a deck piped in through /dev/stdin is read to
+// its end rather than waiting on its own pipe.
+TEST(RunSafety, ClosedStandardStreamsAndPipedDecks) {
+  RunDir d;
+  fs::copy_file(example("demo.dat"), d.file("deck.dat"));
+  const std::string deck = slurp(d.file("deck.dat"));
+  const auto closed = d.run("'" + program("profile/korw") + "' INPUT=deck.dat <&- >&-");
+  EXPECT_EQ(closed.status, 0) << closed.console;
+  EXPECT_EQ(slurp(d.file("deck.dat")), deck);
+  EXPECT_EQ(fs::file_size(d.file("TAPE7")), 0u);  // nor into another of its files
+  std::ofstream(d.file("pipe.sh")) << "cat deck.dat | '" << program("profile/korw")
+                                    << "' INPUT=/dev/stdin OUTPUT=piped.lst\n";
+  const auto piped = d.run("sh pipe.sh");
+  EXPECT_EQ(piped.status, 0) << piped.console;
+  EXPECT_TRUE(has(piped.console, "Normal program termination")) << piped.console;
+  EXPECT_TRUE(has(slurp(d.file("piped.lst")), " *SECNO 3.000")) << "the listing holds the deck's sections";
+  std::ofstream(d.file("check.sh")) << "cat deck.dat | '" << program("checker/vetta")
+                                     << "' INPUT=/dev/stdin OUTPUT=piped.chk\n";
+  const auto checked = d.run("sh check.sh");
+  EXPECT_EQ(checked.status, 0) << checked.console;
+  EXPECT_GT(fs::file_size(d.file("piped.chk")), 0u);
+}
+
 // A deck without a job says so, whether an earlier run left a results file or not.
 TEST(RunSafety, DeckWithoutAJobEndsWithItsMessage) {
   RunDir d;
