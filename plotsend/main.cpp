@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "lib/units.h"
 #include "plotsend/plotsend.h"
 
 namespace {
@@ -14,6 +15,7 @@ extern "C" void request_stop(int) { stop_requested = 1; }
 }  // namespace
 
 int main() {
+  kor::keep_standard_descriptors();  // the port never takes the place of standard error
   plotsend::PlotState st;
   st.in = &std::cin;
   st.out = &std::cerr;
