@@ -188,8 +188,15 @@ static int copy_in_place(const std::string& from, const std::string& to, bool* t
     ::close(in);
     return code;
   }
-  struct stat ost;
-  int status = ::fstat(out, &ost) != 0 ? dos_status(errno) : S_ISREG(ost.st_mode) ? 0 : 5;
+  struct stat ist, ost;
+  int status = ::fstat(in, &ist) != 0 || ::fstat(out, &ost) != 0 ? dos_status(errno)
+               : S_ISREG(ost.st_mode)                            ? 0
+                                                                 : 5;
+  // Room for a longer text is taken first: a full disk then leaves the old text whole.
+  if (status == 0 && ist.st_size > ost.st_size &&
+      ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, ist.st_size) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    status = dos_status(errno);
   std::string buf(65536, '\0');
   off_t total = 0;
   while (status == 0) {

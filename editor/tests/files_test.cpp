@@ -158,6 +158,21 @@ TEST(LoadAndWrite, HardLinkedFilesAreWrittenInPlace) {
     EXPECT_EQ(e.path().filename().string().find(".miro-"), std::string::npos);  // no temporary left
 }
 
+TEST(LoadAndWrite, ReplacedFileKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  Session s;
+  std::string deck = s.dir.put("deck", "A\nB\n");
+  ASSERT_EQ(::chown(deck.c_str(), 65534, 65534), 0);
+  ::chmod(deck.c_str(), 0640);
+  EXPECT_EQ(s.run({deck}, "N\nDE\nFILE\n"), 0);
+  EXPECT_EQ(s.dir.get("deck"), "B\n");
+  struct stat st;
+  ASSERT_EQ(::stat(deck.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST(LoadAndWrite, LinksModesAndNewFiles) {
   Session s;
   std::string real = s.dir.put("real", "A\n");
