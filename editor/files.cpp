@@ -169,6 +169,52 @@ static void write_error(Editor& ed, const std::string& name, int status) {
   MSGFMT(ed, "('  WRITE ERROR STATUS =',I5)", status);
 }
 
+static void cannot_open(Editor& ed, const std::string& name, int status) {
+  MSGFMT(ed, "('CANNOT OPEN FILE, ERROR =',I5,' FILE = ',A)", status, name);
+}
+
+// Copies the finished temporary into the existing file from its first byte and cuts the
+// file to the new length, so that every name of a file with several links shows the new
+// text. Returns 0 or the status of the first step that failed; *touched tells whether the
+// file was already written into by then.
+static int copy_in_place(const std::string& from, const std::string& to, bool* touched) {
+  *touched = false;
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return dos_status(errno);
+  // Never blocks on a pipe put in the file's place since it was looked at.
+  int out = ::open(to.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (out < 0) {
+    int code = dos_status(errno);
+    ::close(in);
+    return code;
+  }
+  struct stat ist, ost;
+  int status = ::fstat(in, &ist) != 0 || ::fstat(out, &ost) != 0 ? dos_status(errno)
+               : S_ISREG(ost.st_mode)                            ? 0
+                                                                 : 5;
+  // Room for a longer text is taken first: a full disk then leaves the old text whole.
+  if (status == 0 && ist.st_size > ost.st_size &&
+      ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, ist.st_size) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    status = dos_status(errno);
+  std::string buf(65536, '\0');
+  off_t total = 0;
+  while (status == 0) {
+    int got = 0, put = 0;
+    DOSRED(in, buf.data(), int(buf.size()), status, got);
+    if (status != 0 || got == 0) break;
+    *touched = true;
+    DOSWRT(out, buf.data(), got, status, put);
+    if (status == 0 && put != got) status = -1;  // wrote fewer bytes than asked
+    total += got;
+  }
+  if (status == 0 && ::ftruncate(out, total) != 0) status = dos_status(errno);
+  if (status == 0 && ::fsync(out) != 0) status = dos_status(errno);
+  if (::close(out) != 0 && status == 0) status = dos_status(errno);
+  ::close(in);
+  return status;
+}
+
 bool WRTFIL(Editor& ed) {
   std::string given = operand_word(ed);
   if (!given.empty()) ed.fil.output = given;
@@ -176,6 +222,18 @@ bool WRTFIL(Editor& ed) {
   struct stat tst;
   bool exists = ::stat(target.c_str(), &tst) == 0;
   if (!exists) MSGOUT(ed, "NEW FILE");
+  // Only a regular file the user may write is replaced: a device, a pipe or a directory
+  // is never renamed over, and a file read-only for the user stays as it is.
+  if (exists && !S_ISREG(tst.st_mode)) {
+    cannot_open(ed, target, 5);
+    MSGOUT(ed, " FILE NOT WRITTEN: IT IS NOT A REGULAR FILE (A DEVICE, A PIPE OR A DIRECTORY)");
+    return false;
+  }
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    cannot_open(ed, target, dos_status(errno));
+    MSGOUT(ed, " FILE NOT WRITTEN: YOU MAY NOT WRITE TO IT");
+    return false;
+  }
 
   LineStore& st = ed.store;
   auto yes = [&](const std::string& question) {
@@ -202,8 +260,9 @@ bool WRTFIL(Editor& ed) {
     ed.fil.replace_note.clear();
   }
 
-  // Write beside the target, then put the new file in its place: a failed write never
-  // leaves the old file cut short. A symbolic link keeps pointing at the file it named.
+  // Write beside the target, then put the new file in its place (or copy it into a file
+  // with other names): the new text is complete before the old file is touched, and a
+  // symbolic link keeps pointing at the file it named.
   // The temporary is locked while it is written, so that no editor takes it for the
   // leftover of an interrupted write.
   Beside at = beside(target);
@@ -212,13 +271,17 @@ bool WRTFIL(Editor& ed) {
   std::string tmp = dir + "/" + at.prefix + "XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    MSGFMT(ed, "('CANNOT OPEN FILE, ERROR =',I5,' FILE = ',A)", dos_status(errno), target);
+    cannot_open(ed, target, dos_status(errno));
     return false;
   }
   lock_file(fd);
   mode_t mode;
   if (exists) {
     mode = tst.st_mode & 07777;
+    // Owner and group kept where the user may give them (the owner only when root writes).
+    if (::fchown(fd, tst.st_uid, tst.st_gid) != 0 && ::fchown(fd, uid_t(-1), tst.st_gid) != 0) {
+      // the new file then belongs to the user who wrote it
+    }
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -256,7 +319,18 @@ bool WRTFIL(Editor& ed) {
     write_error(ed, target, status);
     return false;
   }
-  if (::rename(tmp.c_str(), real.c_str()) != 0) {
+  if (exists && tst.st_nlink > 1) {
+    // A file with other names (hard links) is written into, not replaced, so that the
+    // links stay; only the finished text is copied in.
+    bool touched = false;
+    int code = copy_in_place(tmp, real, &touched);
+    ::unlink(tmp.c_str());
+    if (code != 0) {
+      write_error(ed, target, code);
+      if (touched) MSGOUT(ed, " THE FILE MAY BE LEFT INCOMPLETE: WRITE IT AGAIN OR UNDER ANOTHER NAME");
+      return false;
+    }
+  } else if (::rename(tmp.c_str(), real.c_str()) != 0) {
     int code = dos_status(errno);
     ::unlink(tmp.c_str());
     write_error(ed, target, code);

@@ -2,9 +2,13 @@
 // back with FILE and SAVE.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "editor/tests/session.h"
@@ -95,6 +99,78 @@ TEST(LoadAndWrite, FailedWritesLeaveTheFileAlone) {
     msg |= l.rfind("CANNOT OPEN FILE, ERROR =", 0) == 0 && l.find(" FILE = ") != std::string::npos;
   EXPECT_TRUE(msg);
   EXPECT_EQ(s.dir.get("deck"), "A\nB\n");
+}
+
+TEST(LoadAndWrite, OnlyRegularFilesAreReplaced) {
+  auto socket_at = [](const std::string& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    int r = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    ::close(fd);
+    return r;
+  };
+  struct Case {
+    const char* name;
+    int (*make)(const std::string&);
+    mode_t kind;
+  } cases[] = {
+      {"named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0666); }, S_IFIFO},
+      {"socket", +socket_at, S_IFSOCK},
+      {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0777); }, S_IFDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    std::string deck = s.dir.put("deck", "A\nB\n");
+    std::string target = s.dir.path + "/target";
+    ASSERT_EQ(c.make(target), 0);
+    EXPECT_EQ(s.run({deck}, "N\nDE\nSAVE " + target + "\nFILE " + deck + "\n"), 0);
+    EXPECT_TRUE(s.shows("CANNOT OPEN FILE, ERROR =    5 FILE = " + target));
+    EXPECT_TRUE(s.shows(" FILE NOT WRITTEN: IT IS NOT A REGULAR FILE (A DEVICE, A PIPE OR A DIRECTORY)"));
+    struct stat st;
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.kind);  // never renamed over
+    EXPECT_EQ(s.dir.get("deck"), "B\n") << s.out.str();  // the edit stayed for the next FILE
+  }
+}
+
+TEST(LoadAndWrite, HardLinkedFilesAreWrittenInPlace) {
+  Session s;
+  std::string h1 = s.dir.put("h1.dat", "A\nB\nC\n");
+  ::chmod(h1.c_str(), 0640);
+  std::string h2 = s.dir.path + "/h2.dat";
+  ASSERT_EQ(::link(h1.c_str(), h2.c_str()), 0);
+  struct stat before, after;
+  ASSERT_EQ(::stat(h1.c_str(), &before), 0);
+  // Shorter through the edited name, then longer through the other one (DE leaves B current).
+  EXPECT_EQ(s.run({h1}, "N\nDE\nSAVE\nI LONGER LINE\nFILE " + h2 + "\n"), 0);
+  EXPECT_TRUE(s.shows("FILE EDITED: " + h1));
+  EXPECT_TRUE(s.shows("FILE EDITED: " + h2));
+  EXPECT_EQ(s.dir.get("h1.dat"), "B\nLONGER LINE\nC\n");
+  EXPECT_EQ(s.dir.get("h2.dat"), "B\nLONGER LINE\nC\n");
+  ASSERT_EQ(::stat(h2.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  for (const auto& e : std::filesystem::directory_iterator(s.dir.path))
+    EXPECT_EQ(e.path().filename().string().find(".miro-"), std::string::npos);  // no temporary left
+}
+
+TEST(LoadAndWrite, ReplacedFileKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  Session s;
+  std::string deck = s.dir.put("deck", "A\nB\n");
+  ASSERT_EQ(::chown(deck.c_str(), 65534, 65534), 0);
+  ::chmod(deck.c_str(), 0640);
+  EXPECT_EQ(s.run({deck}, "N\nDE\nFILE\n"), 0);
+  EXPECT_EQ(s.dir.get("deck"), "B\n");
+  struct stat st;
+  ASSERT_EQ(::stat(deck.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST(LoadAndWrite, LinksModesAndNewFiles) {

@@ -1,8 +1,10 @@
 // The built editor run on a deck with its commands from standard input.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -23,13 +25,15 @@ std::string source_dir() {
   return s ? s : KOR_SOURCE_DIR;
 }
 
-// Runs miro in the directory with these arguments and standard input; returns the exit
-// status, the screen output in *err.
-int run_miro(const TempDir& d, const std::string& args, const std::string& input, std::string* err) {
+// Runs miro in the directory with these arguments and standard input (through the command
+// AS when given, e.g. to run it as another user); returns the exit status, the screen
+// output in *err.
+int run_miro(const TempDir& d, const std::string& args, const std::string& input, std::string* err,
+             const std::string& as = "") {
   d.put("stdin.txt", input);
   d.put("MIRO.TRM", miro_test::kTerminalFile);
-  std::string cmd = "cd '" + d.path + "' && KORSUP='" + d.path + "' '" + miro_binary() + "' " +
-                    args + " < stdin.txt 2> stderr.txt > stdout.txt";
+  std::string cmd = "cd '" + d.path + "' && KORSUP='" + d.path + "' " + as + "'" + miro_binary() +
+                    "' " + args + " < stdin.txt 2> stderr.txt > stdout.txt";
   int rc = std::system(cmd.c_str());
   *err = d.get("stderr.txt");
   EXPECT_EQ(d.get("stdout.txt"), "");  // the dialogue keeps off standard output
@@ -189,4 +193,65 @@ TEST(MiroProgram, InstalledEditorFindsItsHelpAndStartsWithoutAWritableDataDirect
                 std::string::npos) << err;
     }
   }
+}
+
+TEST(MiroProgram, ReadOnlyDeckIsRefusedAndTheEditKept) {
+  TempDir d;
+  ::chmod(d.path.c_str(), 0777);  // a folder anyone can write: only the deck's mode protects it
+  const std::string deck = example_deck();
+  const std::string ro = d.put("ro.dat", deck);
+  ::chmod(ro.c_str(), 0444);
+  std::string as;  // root may write anything: the edit is then made by another user
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv > /dev/null") != 0) GTEST_SKIP() << "no setpriv";
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  struct stat before, after;
+  ASSERT_EQ(::stat(ro.c_str(), &before), 0);
+  std::string err;
+  EXPECT_EQ(run_miro(d, "ro.dat", "T\nN 3\nDE\nFILE\nSAVE copy.dat\nQUIT\n", &err, as), 0);
+  EXPECT_NE(err.find("E>FILE\nCANNOT OPEN FILE, ERROR =    5 FILE = ro.dat\n"
+                     " FILE NOT WRITTEN: YOU MAY NOT WRITE TO IT\nE>"),
+            std::string::npos) << err;
+  EXPECT_EQ(d.get("ro.dat"), deck);
+  ASSERT_EQ(::stat(ro.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  // The edit stayed: written under another name, and in the journal.
+  std::string want = deck;
+  size_t third = want.find('\n', want.find('\n') + 1) + 1;
+  want.erase(third, want.find('\n', third) + 1 - third);
+  EXPECT_EQ(d.get("copy.dat"), want);
+  EXPECT_NE(d.get("MIRO.REC").find("\nDE\nFILE\n"), std::string::npos);
+}
+
+TEST(MiroProgram, StopsBeforeTheEditEndWithStatusOne) {
+  TempDir d;
+  d.put("deck.dat", "A\n");
+  ::mkdir((d.path + "/adir").c_str(), 0755);
+  const std::string rec = d.path + "/MIRO.REC";
+  struct Case {
+    const char* args;
+    bool journal_in_use;  // another editor holds the journal
+    std::string message;
+    int status;
+  } cases[] = {
+      {"adir", false, "UNABLE TO OPEN FILE SPECIFED: adir\n", 1},
+      {"deck.dat", true, " **** ANOTHER EDIT IS IN PROGRESS WITH THE RECOVERY FILE " + rec + "\n", 1},
+      {"deck.dat", false, "E>QUIT\nOK\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    int held = -1;
+    if (c.journal_in_use) {
+      held = ::open(rec.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_TRUE(miro::lock_file(held));
+    }
+    std::string err;
+    EXPECT_EQ(run_miro(d, c.args, "QUIT\n", &err), c.status);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    if (held >= 0) ::close(held);
+  }
+  EXPECT_EQ(d.get("deck.dat"), "A\n");
 }
