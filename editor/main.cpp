@@ -9,8 +9,10 @@
 #include "editor/editor.h"
 #include "lib/attach.h"
 #include "lib/stop.h"
+#include "lib/units.h"
 
 int main(int argc, char** argv) {
+  kor::keep_standard_descriptors();  // a deck opened later never takes the screen's place
   std::string tail;
   int len = 0;
   kor::GETCMD(kor::command_tail(argc, argv), tail, len);
