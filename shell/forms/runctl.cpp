@@ -57,6 +57,13 @@ bool OpenInputFile(ReviewSession& s, const std::string& path, const Sinks& sinks
                                    "Please rename the input file."});
     return false;
   }
+  // A deck that the session would overwrite (a report or PARMS.DFT beside it) or delete (a
+  // work file) is refused before anything is written or deleted.
+  if (const std::string out = output_on_deck(path, s.work_dir); !out.empty()) {
+    sinks.show(Icon::Exclamation, {"The output file " + out + " and the input file " + path + " name the same file.",
+                                   "Please rename the input file."});
+    return false;
+  }
   set_input(s, path);
   s.run_type = RunType::None;
   s.single_run_done = s.multiple_run_done = false;

@@ -26,7 +26,8 @@ bool read_deck(const std::string& path, std::vector<std::string>& lines);
 // that the system's programs parse.
 bool survives_command_line(const std::string& value);
 
-// Opens a deck: refuses a name the programs' command line would not give back whole, then
+// Opens a deck: refuses a name the programs' command line would not give back whole and a
+// deck that is one of the files the session writes or deletes (output_on_deck), then
 // derives the names, clears the run state, deletes the work files and runs the structure
 // pre-check. An empty path (chooser cancelled) leaves everything as it was. False when the
 // deck was not taken.

@@ -59,6 +59,14 @@ struct ReviewSession {
 // name up to its first period (the whole name when it has none), in the deck's directory.
 void set_input(ReviewSession& s, const std::string& deck_path);
 
+// The file that the session would write or delete and that is the deck itself, or empty when
+// there is none: the reports and the plot parameter file PARMS.DFT beside the deck, and every
+// file of the work directory under a name the session writes or deletes there (beginning
+// with "TMP" or "TAPE", the profile program's own unit files; ending in ".TMP" or ".TAB";
+// KORW.LOG, vi2msg.txt). Files are compared by device and inode, so that links and "./"
+// forms of a name count too.
+std::string output_on_deck(const std::string& deck_path, const std::string& work_dir);
+
 // A message box: its icon, title and lines.
 enum class Icon { None, Information, Exclamation, Critical, Question };
 struct Notice {

@@ -1,5 +1,6 @@
 // Whole-program runs of vistra-review with the built korw on the example decks.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -19,12 +20,10 @@ struct DriverRun {
   std::string out;
 };
 
-// Runs the driver on a copy of an example deck in `wd`, keeping the work files in `work`.
-DriverRun review(const WorkDir& wd, const WorkDir& work, const char* example, const std::string& args) {
-  const std::string deck = wd.path + example;
-  vistra_test::write_lines(deck, vistra_test::read_lines(vistra_test::source(std::string("examples/") + example)));
+// Runs the driver on a deck, keeping the work files in `work`.
+DriverRun run_driver(const std::string& deck, const std::string& work, const std::string& args) {
   const std::string cmd = "SOURCE_DATE_EPOCH=0 '" KOR_BINARY_DIR "/shell/forms/vistra-review' --deck '" + deck +
-                          "' --work '" + work.path + "' " + args + " </dev/null 2>/dev/null";
+                          "' --work '" + work + "' " + args + " </dev/null 2>/dev/null";
   DriverRun r{1, {}};
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[512];
@@ -33,6 +32,13 @@ DriverRun review(const WorkDir& wd, const WorkDir& work, const char* example, co
     r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
   return r;
+}
+
+// Runs the driver on a copy of an example deck in `wd`, keeping the work files in `work`.
+DriverRun review(const WorkDir& wd, const WorkDir& work, const char* example, const std::string& args) {
+  const std::string deck = wd.path + example;
+  vistra_test::write_lines(deck, vistra_test::read_lines(vistra_test::source(std::string("examples/") + example)));
+  return run_driver(deck, work.path, args);
 }
 
 TEST(ReviewDriver, SingleRunAndNtReportBesideTheDeck) {
@@ -104,6 +110,53 @@ TEST(ReviewDriver, RefusalsPrintTheBoxAndFail) {
     const DriverRun r = review(wd, work, c.deck, c.args);
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.out, c.box);
+  }
+}
+
+TEST(ReviewDriver, DeckThatTheSessionWouldOverwriteOrDeleteIsRefused) {
+  // Each deck is a file of the run: the report of the module run or PARMS.DFT beside it, or a
+  // work file in the work directory; a link counts as the file it names.
+  const char* const kOwn = nullptr;  // work files in a directory of their own
+  struct Case {
+    const char* deck;    // the deck's name in the deck directory
+    const char* source;  // its contents
+    const char* args;
+    const char* work;    // kOwn, or the work directory: the deck directory + this
+    const char* link;    // a symbolic link to the deck made under this name there, or ""
+    const char* output;  // the file named in the refusal: in the work directory when one is given
+  } cases[] = {
+      {"deck.NT2", "examples/demo.dat", "--run single --profiles 1 --module NT", kOwn, "", "deck.NT2"},
+      {"deck.XS2", "examples/demo.dat", "--run single --profiles 1 --module XSEC", kOwn, "", "deck.XS2"},
+      {"deck.BR2", "examples/bridge_normal.dat", "--run single --profiles 1 --module BRIDGE", kOwn, "", "deck.BR2"},
+      {"deck.FL2", "shell/forms/tests/data/floodway.dat",
+       "--run floodway --profiles 1,2 --module FLOODWAY --surcharge 0.5", kOwn, "", "deck.FL2"},
+      {"deck.PR2", "examples/pjob_multi.dat", "--run multiple --profiles 1,2,3 --module PROFILE", kOwn, "",
+       "deck.PR2"},
+      {"river.dat", "examples/demo.dat", "--run single --profiles 1 --module NT", kOwn, "river.NT2", "river.NT2"},
+      {"PARMS.DFT", "examples/demo.dat", "--run single --profiles 1 --module NT", kOwn, "", "PARMS.DFT"},
+      {"TMP.DAT", "examples/demo.dat", "--run single --profiles 1 --module NT", ".", "", "TMP.DAT"},
+      {"TMP2.DAT", "examples/pjob_multi.dat", "--run multiple --profiles 1,2,3 --module PROFILE", "", "",
+       "TMP2.DAT"},
+      {"RIVER.TMP", "examples/demo.dat", "--run single --profiles 1 --module NT", "", "", "RIVER.TMP"},
+      {"TAPE96", "examples/demo.dat", "--run single --profiles 1 --module NT", "", "", "TAPE96"},
+      {"river.dat", "examples/demo.dat", "--run single --profiles 1 --module XSEC", "", "SUM.TAB", "SUM.TAB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.deck) + " " + c.args);
+    WorkDir wd, own;
+    const std::string deck = wd.path + c.deck;
+    vistra_test::write_lines(deck, vistra_test::read_lines(vistra_test::source(c.source)));
+    const std::string before = read_file(deck);
+    if (*c.link) {
+      ASSERT_EQ(symlink(deck.c_str(), (wd.path + c.link).c_str()), 0);
+    }
+    const std::string work = c.work ? wd.path + c.work : own.path;
+    const std::string output = (c.work ? (work.back() == '/' ? work : work + "/") : wd.path) + c.output;
+    const DriverRun r = run_driver(deck, work, c.args);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "The output file " + output + " and the input file " + deck +
+                         " name the same file.\nPlease rename the input file.\n");
+    EXPECT_EQ(read_file(deck), before);
   }
 }
 
