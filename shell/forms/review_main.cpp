@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/units.h"
 #include "shell/forms/discharge.h"
 #include "shell/forms/runctl.h"
 
@@ -33,6 +34,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kor::keep_standard_descriptors();  // no report or deck takes the place of standard output
   using namespace vistra;
   std::string deck, run, profiles_arg, module, surcharge, work;
   for (int i = 1; i + 1 < argc; i += 2) {

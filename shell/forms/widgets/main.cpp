@@ -10,6 +10,7 @@
 #include <QSplashScreen>
 #include <QTimer>
 
+#include "lib/units.h"
 #include "shell/forms/widgets/windows.h"
 
 namespace {
@@ -23,6 +24,7 @@ void on_signal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kor::keep_standard_descriptors();  // no report or deck takes the place of standard output
   QApplication app(argc, argv);
   if (pipe(quit_pipe) == 0) {
     auto* n = new QSocketNotifier(quit_pipe[0], QSocketNotifier::Read, &app);
