@@ -982,7 +982,9 @@ int Units::write(int unit, std::string_view fmt, std::span<const Item> items) {
 int Units::write(int unit, const Format& fmt, std::span<const Item> items) {
   Unit* u = locate(unit);
   if (!u) return kIoNotOpen;
-  if (u->background) return hand_over(u, &fmt, items, {});
+  // The writer formats later: it takes the cached format of the same text, which lives as
+  // long as the program, never the caller's object.
+  if (u->background) return hand_over(u, &format_of(fmt.text()), items, {});
   fmt.write(items, records_);
   for (std::string& r : records_) {
     r.push_back('\n');

@@ -124,7 +124,7 @@ class Units {
 
   // Formatted writes and reads through the format engine.
   int write(int unit, std::string_view fmt, std::span<const Item> items);
-  int write(int unit, const Format& fmt, std::span<const Item> items);
+  int write(int unit, const Format& fmt, std::span<const Item> items);  // a format kept by the caller
   int write(int unit, std::string_view fmt, const Items& items) {
     return write(unit, fmt, items.view());
   }

@@ -319,6 +319,11 @@ TEST(UnitsBackground, SameFilesAndAnswersAsWritingAtOnce) {
       std::string text = "SECTION " + std::to_string(k);
       EXPECT_EQ(u.writev(6, "(1X,A,F10.2,I6,/,' NEXT')", text, 0.25f * float(k), k), kIoOk);
       text.assign(k % 7, 'X');  // the text handed over is a copy: changing it now is harmless
+      if (k % 1000 == 0) {  // a format object of the caller's, gone before the records are
+        const Format local("(' LOCAL',I6)");
+        const Item it[] = {k};
+        u.write(6, local, it);
+      }
       if (k % 100 == 0) u.write_record(7, "SIDE " + std::to_string(k));
     }
     got.push_back(std::to_string(u.record_count(6)) + " " + std::to_string(u.record_index(6)));
@@ -339,7 +344,7 @@ TEST(UnitsBackground, SameFilesAndAnswersAsWritingAtOnce) {
     EXPECT_EQ(u.write_failure(), "");
   }
   EXPECT_EQ(answers[0], answers[1]);
-  EXPECT_EQ(answers[1][0], "10000 10000");
+  EXPECT_EQ(answers[1][0], "10005 10005");
   EXPECT_EQ(answers[1][4], " CUT AFTER THREE 4");
 }
 
