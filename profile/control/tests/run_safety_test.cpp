@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +148,26 @@ TEST(RunSafety, ClosedStandardStreamsAndPipedDecks) {
   const auto checked = d.run("sh check.sh");
   EXPECT_EQ(checked.status, 0) << checked.console;
   EXPECT_GT(fs::file_size(d.file("piped.chk")), 0u);
+}
+
+// A listing the user may not write is refused when the run starts, not found empty after a
+// run that says it ended normally.
+TEST(RunSafety, UnwritableListingIsRefused) {
+  RunDir d;
+  ::chmod(d.file("").c_str(), 0777);  // a folder anyone can write: only the file's mode protects it
+  fs::copy_file(example("demo.dat"), d.file("deck.dat"));
+  std::ofstream(d.file("ro.lst")) << "AN EARLIER LISTING\n";
+  ::chmod(d.file("ro.lst").c_str(), 0444);
+  ::chmod(d.file("deck.dat").c_str(), 0644);
+  std::string as;  // root may write anything: the run is then made by another user
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv > /dev/null") != 0) GTEST_SKIP() << "no setpriv";
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  const auto r = d.run(as + "'" + program("profile/korw") + "' INPUT=deck.dat OUTPUT=ro.lst </dev/null");
+  EXPECT_EQ(r.status, 1) << r.console;
+  EXPECT_TRUE(has(r.console, " CANNOT OPEN ro.lst: Permission denied")) << r.console;
+  EXPECT_EQ(slurp(d.file("ro.lst")), "AN EARLIER LISTING\n");
 }
 
 // A deck without a job says so, whether an earlier run left a results file or not.
