@@ -205,6 +205,8 @@ TEST(MiroProgram, ReadOnlyDeckIsRefusedAndTheEditKept) {
   if (::geteuid() == 0) {
     if (std::system("command -v setpriv > /dev/null") != 0) GTEST_SKIP() << "no setpriv";
     as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (std::system((as + "test -x '" + miro_binary() + "'").c_str()) != 0)
+      GTEST_SKIP() << "the other user cannot run the built editor here";
   }
   struct stat before, after;
   ASSERT_EQ(::stat(ro.c_str(), &before), 0);

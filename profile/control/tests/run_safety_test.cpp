@@ -163,6 +163,9 @@ TEST(RunSafety, UnwritableListingIsRefused) {
   if (::geteuid() == 0) {
     if (std::system("command -v setpriv > /dev/null") != 0) GTEST_SKIP() << "no setpriv";
     as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (std::system((as + "test -x '" + program("profile/korw") + "' -a -r '" + example("demo.dat") +
+                     "'").c_str()) != 0)
+      GTEST_SKIP() << "the other user cannot run the built program here";
   }
   const auto r = d.run(as + "'" + program("profile/korw") + "' INPUT=deck.dat OUTPUT=ro.lst </dev/null");
   EXPECT_EQ(r.status, 1) << r.console;
