@@ -348,17 +348,10 @@ struct Units::Background {
     for (const Job& j : b.jobs) {
       const std::span<const Item> its(b.items.data() + j.first, j.count);
       try {
-        if (!j.f) {
-          line.assign(its[0].s);
-          line.push_back('\n');
-          units.put_line(j.u, line);
-          continue;
-        }
-        j.f->write(its, records);
-        for (std::string& r : records) {
-          r.push_back('\n');
-          if (units.put_line(j.u, r) != kIoOk) break;
-        }
+        if (j.f)
+          units.put_records(j.u, *j.f, its, records);
+        else
+          units.put_text(j.u, its[0].s, line);
       } catch (...) {
         std::lock_guard<std::mutex> lock(mu);
         if (!error) error = std::current_exception();
@@ -868,13 +861,30 @@ int Units::put_line(Unit* u, std::string_view record) {
   return kIoOk;
 }
 
+// The record with its LF, built in `line`.
+int Units::put_text(Unit* u, std::string_view record, std::string& line) {
+  line.assign(record);
+  line.push_back('\n');
+  return put_line(u, line);
+}
+
+// The records of one formatted write, made in `records`, each with its LF.
+int Units::put_records(Unit* u, const Format& fmt, std::span<const Item> items,
+                       std::vector<std::string>& records) {
+  fmt.write(items, records);
+  for (std::string& r : records) {
+    r.push_back('\n');
+    int rc = put_line(u, r);
+    if (rc) return rc;
+  }
+  return kIoOk;
+}
+
 int Units::write_record(int unit, std::string_view record) {
   Unit* u = locate(unit);
   if (!u) return kIoNotOpen;
   if (u->background) return hand_over(u, nullptr, {}, record);
-  line_.assign(record);
-  line_.push_back('\n');
-  return put_line(u, line_);
+  return put_text(u, record, line_);
 }
 
 // The record up to its LF, at most kMaxRecord characters (a longer one stops the program).
@@ -976,7 +986,9 @@ int Units::read_record(int unit, std::string& record) {
 int Units::write(int unit, std::string_view fmt, std::span<const Item> items) {
   Unit* u = locate(unit);
   if (!u) return kIoNotOpen;
-  return write(unit, format_of(fmt), items);
+  const Format& cached = format_of(fmt);  // lives as long as the program
+  if (u->background) return hand_over(u, &cached, items, {});
+  return put_records(u, cached, items, records_);
 }
 
 int Units::write(int unit, const Format& fmt, std::span<const Item> items) {
@@ -985,13 +997,7 @@ int Units::write(int unit, const Format& fmt, std::span<const Item> items) {
   // The writer formats later: it takes the cached format of the same text, which lives as
   // long as the program, never the caller's object.
   if (u->background) return hand_over(u, &format_of(fmt.text()), items, {});
-  fmt.write(items, records_);
-  for (std::string& r : records_) {
-    r.push_back('\n');
-    int rc = put_line(u, r);
-    if (rc) return rc;
-  }
-  return kIoOk;
+  return put_records(u, fmt, items, records_);
 }
 
 int Units::read(int unit, std::string_view fmt, std::span<const Target> targets,

@@ -185,6 +185,9 @@ class Units {
   int open_memory(Unit& u, const std::string& name, Status status);
   int read_line(Unit* u, int unit, std::string& record);
   int put_line(Unit* u, std::string_view record);
+  int put_text(Unit* u, std::string_view record, std::string& line);
+  int put_records(Unit* u, const Format& fmt, std::span<const Item> items,
+                  std::vector<std::string>& records);
   int put_frame(Unit* u, std::span<const std::byte> frame);
   void settle(Unit* u);
   bool counted(Unit* u);
