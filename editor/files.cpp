@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "editor/editor.h"
+#include "lib/units.h"
 
 namespace miro {
 
@@ -156,13 +157,6 @@ void remove_stale_temporaries(Editor& ed, int64_t started) {
   }
 }
 
-// The same file under two names (or the same name)?
-static bool same_file(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 static void write_error(Editor& ed, const std::string& name, int status) {
   MSGOUT(ed, "UNABLE TO WRITE TO FILE: " + name);
@@ -244,12 +238,12 @@ bool WRTFIL(Editor& ed) {
     MSGOUT(ed, " FILE NOT WRITTEN");
     return false;
   };
-  if (ed.fil.cut_on_load && exists && same_file(target, ed.fil.edited)) {
+  if (ed.fil.cut_on_load && exists && kor::Units::same_file(target, ed.fil.edited)) {
     MSGFMT(ed, "(' WARNING: LINES LONGER THAN',I4,' CHARACTERS WERE CUT WHEN LOADED')", st.S());
     if (!yes(" OVERWRITE " + target + " WITH THE CUT LINES? (Y/N): ")) return false;
   }
   // After a recovery: the edited file is not the one the recovered edit started from.
-  if (!ed.fil.replace_note.empty() && exists && same_file(target, ed.fil.edited)) {
+  if (!ed.fil.replace_note.empty() && exists && kor::Units::same_file(target, ed.fil.edited)) {
     MSGOUT(ed, ed.fil.replace_note);
     if (!ed.con.keys().terminal()) {
       MSGOUT(ed, " FILE NOT WRITTEN: REPLACING IT NEEDS AN ANSWER TYPED AT THE TERMINAL");

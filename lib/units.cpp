@@ -502,6 +502,12 @@ bool Units::file_exists(const std::string& name) {
   return ::stat(trimmed(name).c_str(), &st) == 0;
 }
 
+bool Units::same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool Units::has_file(const std::string& name) const {
   if (memory_) return memfiles_.count(trimmed(name)) != 0;
   return file_exists(name);

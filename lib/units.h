@@ -160,6 +160,9 @@ class Units {
   int read_direct(int unit, int rec, std::vector<std::byte>& bytes);
 
   static bool file_exists(const std::string& name);
+  // Two names of one existing file (the same name, links, "./" forms): false when either
+  // is missing.
+  static bool same_file(const std::string& a, const std::string& b);
   // file_exists, or in a memory-file run whether the memory file is there.
   bool has_file(const std::string& name) const;
   // True for the console device name "CON" (any case, trailing blanks ignored).

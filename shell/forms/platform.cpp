@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "shell/review/session.h"
+
 extern char** environ;
 
 namespace vistra {
@@ -82,9 +84,7 @@ void remove_session_dir(const std::string& dir) {
 void delete_work_files(const std::string& dir) {
   if (dir.empty()) return;
   each_file(dir, [&](const std::string& n) {
-    const bool tmp_first = n.compare(0, 3, "TMP") == 0;
-    const bool tmp_last = n.size() >= 4 && n.compare(n.size() - 4, 4, ".TMP") == 0;
-    if (tmp_first || tmp_last) unlink((dir + n).c_str());
+    if (vistra::is_temp_work_file(n)) unlink((dir + n).c_str());
   });
 }
 

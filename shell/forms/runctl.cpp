@@ -60,8 +60,9 @@ bool OpenInputFile(ReviewSession& s, const std::string& path, const Sinks& sinks
   // A deck that the session would overwrite (a report or PARMS.DFT beside it) or delete (a
   // work file) is refused before anything is written or deleted.
   if (const std::string out = output_on_deck(path, s.work_dir); !out.empty()) {
-    sinks.show(Icon::Exclamation, {"The output file " + out + " and the input file " + path + " name the same file.",
-                                   "Please rename the input file."});
+    sinks.show(Icon::Exclamation,
+               {"The output file " + out + " and the input file " + path + " name the same file.",
+                "Please rename the input file."});
     return false;
   }
   set_input(s, path);

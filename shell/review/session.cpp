@@ -1,7 +1,8 @@
 #include "shell/review/session.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
+
+#include "lib/units.h"
 
 namespace vistra {
 
@@ -22,26 +23,18 @@ void set_input(ReviewSession& s, const std::string& deck_path) {
   s.checker_report = s.base + ".VE2";
 }
 
+bool is_temp_work_file(const std::string& name) {
+  return name.starts_with("TMP") || name.ends_with(".TMP");
+}
+
 namespace {
 
-bool ends_with(const std::string& s, const char* tail) {
-  const std::string t(tail);
-  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
-// The same existing file under two names (a deck that does not exist has nothing to lose).
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// A name that the session writes or deletes in its work directory: TMP* and *.TMP are deleted
-// when a deck is opened, *.TAB are the module tables, TAPE* the profile program's own unit
-// files in its working directory (TAPE96 and the like).
+// A name that the session writes or deletes in its work directory: the temporary files,
+// *.TAB the module tables, TAPE* the profile program's own unit files in its working
+// directory (TAPE96 and the like).
 bool is_work_file_name(const std::string& name) {
-  return name.compare(0, 3, "TMP") == 0 || ends_with(name, ".TMP") || ends_with(name, ".TAB") ||
-         name.compare(0, 4, "TAPE") == 0 || name == "KORW.LOG" || name == "vi2msg.txt";
+  return is_temp_work_file(name) || name.ends_with(".TAB") || name.starts_with("TAPE") ||
+         name == "KORW.LOG" || name == "vi2msg.txt";
 }
 
 }  // namespace
@@ -51,13 +44,13 @@ std::string output_on_deck(const std::string& deck_path, const std::string& work
   set_input(s, deck_path);
   for (const std::string& out : {s.nt_report, s.xs_report, s.br_report, s.fl_report, s.pr_report,
                                  s.input_dir + "PARMS.DFT"})
-    if (same_file(out, deck_path)) return out;
+    if (kor::Units::same_file(out, deck_path)) return out;
   if (work_dir.empty()) return {};
   std::string clash;
   if (DIR* d = opendir(work_dir.c_str())) {
     while (const dirent* e = readdir(d)) {
       const std::string n = e->d_name;
-      if (is_work_file_name(n) && same_file(work_dir + n, deck_path)) {
+      if (is_work_file_name(n) && kor::Units::same_file(work_dir + n, deck_path)) {
         clash = work_dir + n;
         break;
       }

@@ -66,6 +66,9 @@ void set_input(ReviewSession& s, const std::string& deck_path);
 // KORW.LOG, vi2msg.txt). Files are compared by device and inode, so that links and "./"
 // forms of a name count too.
 std::string output_on_deck(const std::string& deck_path, const std::string& work_dir);
+// The session's temporary work files, deleted when a deck is opened: names beginning with
+// "TMP" or ending in ".TMP".
+bool is_temp_work_file(const std::string& name);
 
 // A message box: its icon, title and lines.
 enum class Icon { None, Information, Exclamation, Critical, Question };
