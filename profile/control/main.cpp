@@ -24,24 +24,22 @@ int main(int argc, char** argv) {
       korw::RUNMAIN(*state, argc, argv);
     } catch (const kor::ProgramStop& stop) {
       // Units are closed (and listings flushed) before the console shows the last word. A
-      // listing or results file that the disk or the pipe refused is not a normal end: the
+      // listing or results file that the disk or the device refused is not a normal end: the
       // run names the file and ends as aborted.
       state->units.close_all();
       const std::string failed = state->units.write_failure();
       state.reset();
       status = stop.status;
-      if (!failed.empty() && status == 0) {
-        std::fprintf(stderr, " Could not write %s\nProgram aborted\n", failed.c_str());
-        status = 1;
-      } else {
+      if (failed.empty() || status != 0) {  // never "Normal program termination" over it
         if (!stop.message.empty())
           std::fprintf(stderr, "%s\n", stop.message.c_str());
-        else if (stop.status != 0)
+        else if (status != 0)
           std::fprintf(stderr, "Program aborted\n");
-        if (!failed.empty()) {
-          std::fprintf(stderr, " Could not write %s\n", failed.c_str());
-          if (status == 2) status = 1;
-        }
+      }
+      if (!failed.empty()) {
+        std::fprintf(stderr, " Could not write %s\n", failed.c_str());
+        if (status == 0) std::fprintf(stderr, "Program aborted\n");
+        status = 1;
       }
     }
   } catch (const std::exception& e) {
