@@ -15,6 +15,7 @@
 #include "lib/units.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -68,7 +69,8 @@ class Unit {
   bool seekable() const { return kind == Kind::File || kind == Kind::Scratch; }
   bool counts() const { return seekable() && access == Access::Sequential; }
   int werr = 0;         // the error of the first write the file refused (0: none)
-  bool background = false;  // formatted records go through the background writer
+  bool background = false;  // written through a background writer
+  int writer = -1;          // which one, once a write was handed over
   uint64_t handed = 0;      // the number of the last write handed over for it
   void forget() { index = count = -1; }
   // A write refused: the records are not in the file, which the run must say at its end.
@@ -224,15 +226,25 @@ int64_t unformatted_records(Scan& f, off_t end) {
 
 }  // namespace
 
-// The background writer: the program thread hands over batches of formatted writes (the
-// format, a copy of the items and of their texts) and one thread formats them and writes
-// them to their units, batch after batch, in order. A unit in the background is touched by
-// that thread alone until Units::finish_writes has seen every batch written.
+// A background writer: the program thread hands over batches of one unit's writes (a
+// formatted write as its format, a copy of the items and of their texts; a record's text; an
+// unformatted record's frame; a report to run) and one thread of the unit's own formats and
+// writes them to the file, batch after batch, in order. Each file has its own writer, so
+// that the listing and the results file are written side by side. The unit is touched by
+// that thread alone until Units::finish_writes has seen every batch written; only its record
+// counts are the program thread's, for an unformatted file, whose writes are one record each.
 struct Units::Background {
+  enum class What : uint8_t {
+    Records,  // a formatted write: `f` and its items
+    Text,     // a record's text, the job's one item
+    Frame,    // an unformatted record with its length words, the job's one item
+    ToEnd,    // the unit left after its last record, as reading to the end leaves it
+    Report,   // reports[first]
+  };
   struct Job {
-    Unit* u;
-    const Format* f;  // null: a record's text, the job's one item
-    uint32_t first;   // its items in the batch
+    What what;
+    const Format* f;
+    uint32_t first;  // its items in the batch
     uint32_t count;
   };
   // The texts of the items follow one another in `text`, in the order of the items.
@@ -240,6 +252,7 @@ struct Units::Background {
     std::vector<Job> jobs;
     std::vector<Item> items;
     std::string text;
+    std::vector<Report> reports;
     // A batch with room for a full load, so that filling it allocates nothing.
     static Batch made() {
       Batch b;
@@ -252,12 +265,13 @@ struct Units::Background {
       jobs.clear();
       items.clear();
       text.clear();
+      reports.clear();
     }
   };
   // A batch goes to the writer at this many jobs or text bytes, and the program waits while
   // this many batches are still to be written: the records in hand stay within a few hundred
   // kilobytes, in the processor's caches.
-  static constexpr size_t kJobs = 1024, kText = size_t{1} << 18, kQueued = 8;
+  static constexpr size_t kJobs = 1024, kText = size_t{1} << 17, kQueued = 8;
 
   explicit Background(Units& units)
       : units(units), filling(Batch::made()), thread([this] { run(); }) {}
@@ -271,21 +285,29 @@ struct Units::Background {
   }
 
   // The program thread: one write handed over.
-  void add(Unit* u, const Format* f, std::span<const Item> its, std::string_view record) {
+  void add(Unit* u, What what, const Format* f, std::span<const Item> its,
+           std::string_view text) {
     Batch& b = filling;
     const size_t first = b.items.size();
-    if (!f) {
-      b.items.emplace_back(record);
-      b.text.append(record);
-    } else {
+    if (what == What::Text || what == What::Frame) {
+      b.items.emplace_back(text);
+      b.text.append(text);
+    } else if (what == What::Records) {
       b.items.insert(b.items.end(), its.begin(), its.end());
       for (const Item& it : its)
         if (it.kind == Item::Kind::Text) b.text.append(it.s);
     }
-    b.jobs.push_back(
-        Job{u, f, static_cast<uint32_t>(first), static_cast<uint32_t>(b.items.size() - first)});
+    b.jobs.push_back(Job{what, f, static_cast<uint32_t>(first),
+                         static_cast<uint32_t>(b.items.size() - first)});
     u->handed = ++added;
     if (b.jobs.size() >= kJobs || b.text.size() >= kText) submit();
+  }
+  void add_report(Unit* u, Report report) {
+    filling.reports.push_back(std::move(report));
+    filling.jobs.push_back(
+        Job{What::Report, nullptr, static_cast<uint32_t>(filling.reports.size() - 1), 0});
+    u->handed = ++added;
+    submit();  // a report is a large piece of work: the writer may start on it at once
   }
   void submit() {
     if (filling.jobs.empty()) return;
@@ -301,6 +323,7 @@ struct Units::Background {
     lock.unlock();
     wake.notify_one();
   }
+  bool pending() const { return written != added; }
   // The program thread: returns when every write handed over is in its file.
   void finish(bool quiet) {
     if (written == added) return;
@@ -317,6 +340,7 @@ struct Units::Background {
 
   // The writer thread.
   void run() {
+    pthread_setname_np(pthread_self(), "writer");  // tells the threads apart in a profile
     for (;;) {
       Batch b;
       {
@@ -337,6 +361,17 @@ struct Units::Background {
       done.notify_all();
     }
   }
+  // What a report writes goes straight to the file, after what was handed over before it.
+  struct Sink final : RecordSink {
+    Background& w;
+    explicit Sink(Background& w) : w(w) {}
+    int write(const Format& f, std::span<const Item> items) override {
+      return w.units.put_records(w.unit, f, items, w.records);
+    }
+    int write_record(std::string_view record) override {
+      return w.units.put_text(w.unit, record, w.line);
+    }
+  };
   void write(Batch& b) {
     // The texts point into the batch's own copy again.
     size_t at = 0;
@@ -345,13 +380,29 @@ struct Units::Background {
         it.s = std::string_view(b.text.data() + at, it.s.size());
         at += it.s.size();
       }
+    Unit* u = unit;
     for (const Job& j : b.jobs) {
       const std::span<const Item> its(b.items.data() + j.first, j.count);
       try {
-        if (j.f)
-          units.put_records(j.u, *j.f, its, records);
-        else
-          units.put_text(j.u, its[0].s, line);
+        switch (j.what) {
+          case What::Records: units.put_records(u, *j.f, its, records); break;
+          case What::Text: units.put_text(u, its[0].s, line); break;
+          case What::Frame:
+            units.put_frame(u, std::as_bytes(std::span(its[0].s.data(), its[0].s.size())),
+                            false);
+            break;
+          case What::ToEnd:
+            // Where the records went: the end of the file, as a read through leaves it.
+            if (fseeko(u->in, 0, SEEK_END) != 0) u->refused();
+            u->last = Unit::Last::Read;
+            u->at_end = true;
+            break;
+          case What::Report: {
+            Sink sink(*this);
+            b.reports[j.first](sink);
+            break;
+          }
+        }
       } catch (...) {
         std::lock_guard<std::mutex> lock(mu);
         if (!error) error = std::current_exception();
@@ -359,38 +410,81 @@ struct Units::Background {
     }
   }
 
+  // What each thread changes at every record lies in cache lines of its own, apart from what
+  // the other thread reads, or the two threads would take the lines from each other.
   Units& units;
-  Batch filling;  // the program thread's batch in hand
-  // Program thread: writes handed over, and how many of them are known to be written.
+  Unit* unit = nullptr;  // the unit whose writes are handed over; changed only when idle
+  // The program thread's: the batch in hand; the writes handed over, and how many of them
+  // are known to be written.
+  alignas(64) Batch filling;
   uint64_t added = 0, written = 0;
-  std::mutex mu;
+  alignas(64) std::mutex mu;
   std::condition_variable wake, done;
   std::deque<Batch> queue;   // handed over, not yet written
   std::vector<Batch> spare;  // written batches, kept for their storage
   bool working = false, quit = false;
   std::exception_ptr error;  // the first thing a write threw in the writer thread
   // The writer thread's own storage.
-  std::vector<std::string> records;
+  alignas(64) std::vector<std::string> records;
   std::string line;
-  std::thread thread;  // last: it starts once everything above is made
+  alignas(64) std::thread thread;  // last: it starts once everything above is made
 };
 
 Unit* Units::find(int unit) const {
   Unit* u = locate(unit);
-  if (u && u->handed != 0 && u->handed > bg_->written) finish_writes();  // handed: bg_ is there
+  if (u && u->writer >= 0) writers_[size_t(u->writer)]->finish(false);
   return u;
 }
 
 void Units::finish_writes(bool quiet) const {
-  if (bg_) bg_->finish(quiet);
+  for (const auto& w : writers_) w->finish(quiet);
 }
 
 void Units::write_in_background(bool on) { background_ = on; }
 
+// The unit's writer: one that no open unit holds, or a new one.
+Units::Background& Units::writer_of(Unit* u) {
+  if (u->writer < 0) {
+    size_t k = 0;
+    while (k < writers_.size() && writers_[k]->unit != nullptr) ++k;
+    if (k == writers_.size()) writers_.push_back(std::make_unique<Background>(*this));
+    writers_[k]->unit = u;
+    u->writer = static_cast<int>(k);
+  }
+  return *writers_[size_t(u->writer)];
+}
+
 int Units::hand_over(Unit* u, const Format* f, std::span<const Item> items,
                      std::string_view text) {
-  if (!bg_) bg_ = std::make_unique<Background>(*this);
-  bg_->add(u, f, items, text);
+  if (u->form != Form::Formatted) return kIoBadMode;
+  writer_of(u).add(u, f ? Background::What::Records : Background::What::Text, f, items, text);
+  return kIoOk;
+}
+
+// A unit closing: its writer, idle now, is free for another unit.
+void Units::release(Unit* u) {
+  if (u->writer < 0) return;
+  writers_[size_t(u->writer)]->finish(true);
+  writers_[size_t(u->writer)]->unit = nullptr;
+  u->writer = -1;
+}
+
+int UnitSink::write(const Format& fmt, std::span<const Item> items) {
+  return units_.write(unit_, fmt, items);
+}
+
+int UnitSink::write_record(std::string_view record) { return units_.write_record(unit_, record); }
+
+int Units::write_report(int unit, Report report) {
+  Unit* u = locate(unit);
+  if (!u) return kIoNotOpen;
+  if (u->background) {
+    if (u->form != Form::Formatted) return kIoBadMode;
+    writer_of(u).add_report(u, std::move(report));
+    return kIoOk;
+  }
+  UnitSink now(*this, unit);
+  report(now);
   return kIoOk;
 }
 
@@ -405,7 +499,7 @@ Units::Units() {
 
 Units::~Units() {
   finish_writes(true);
-  bg_.reset();
+  writers_.clear();
   for (auto& [n, u] : units_) {
     if (u->out) std::fflush(u->out);
   }
@@ -618,7 +712,7 @@ int Units::open(int unit, const OpenSpec& spec) {
     }
   }
   u->background = background_ && !memory_ && !spec.read_only && u->kind == Unit::Kind::File &&
-                  u->regular && u->access == Access::Sequential && u->form == Form::Formatted;
+                  u->regular && u->access == Access::Sequential;
   if (u->seekable()) {
     // Sequential listings and the results file run to many megabytes and are read again
     // pass after pass: give the stream a buffer of 64 KiB, so that each system call moves
@@ -666,7 +760,10 @@ void Units::settle(Unit* u) {
 
 void Units::close(int unit) {
   if (unit == kConsole) return;
-  if (Unit* u = find(unit)) settle(u);
+  if (Unit* u = find(unit)) {
+    settle(u);
+    release(u);
+  }
   const size_t k = slot(unit);
   if (k < direct_.size()) direct_[k] = nullptr;
   units_.erase(unit);
@@ -680,6 +777,7 @@ void Units::close_all() {
       ++it;
     } else {
       settle(it->second.get());
+      release(it->second.get());
       const size_t k = slot(it->first);
       if (k < direct_.size()) direct_[k] = nullptr;
       it = units_.erase(it);
@@ -692,11 +790,22 @@ void Units::flush(int unit) {
   if (u && u->out) std::fflush(u->out);
 }
 
+// Cuts the file behind a flushed stream off at `pos`. A file that already ends there is left
+// alone: cutting a file to nothing makes the file system write it out when it is closed,
+// which would cost every new output file a wait at the end of the run.
+static bool cut_off(FILE* f, off_t pos) {
+  struct stat sb;
+  if (fstat(fileno(f), &sb) == 0 && sb.st_size == pos) return true;
+  return ftruncate(fileno(f), pos) == 0;
+}
+
 // Makes the stream ready for a sequential write. The first write after a read or a
 // repositioning cuts the file off at the current position, so that what followed the record
 // written is gone, as for a Fortran sequential write. A formatted record is always started on
 // a fresh line, even when the file ended in a line without LF.
-static int prepare_write(Unit* u) {
+// `counts`: false for a write of the background writer to an unformatted file, whose record
+// counts the program thread keeps.
+static int prepare_write(Unit* u, bool counts = true) {
   if (u->last == Unit::Last::Write || !u->seekable()) {
     u->last = Unit::Last::Write;
     u->at_end = false;
@@ -707,9 +816,9 @@ static int prepare_write(Unit* u) {
     u->refused();
     return err_or(EIO);
   }
-  if (ftruncate(fileno(u->in), pos) != 0) {
+  if (!cut_off(u->in, pos)) {
     u->refused();
-    u->forget();
+    if (counts) u->forget();
     return err_or(EIO);
   }
   u->last = Unit::Last::Write;
@@ -768,7 +877,7 @@ int Units::endfile(int unit) {
   if (u->access == Access::Direct) return kIoBadMode;
   off_t pos = ftello(u->in);
   if (pos < 0 || fseeko(u->in, pos, SEEK_SET) != 0) return err_or(EIO);
-  if (ftruncate(fileno(u->in), pos) != 0) {
+  if (!cut_off(u->in, pos)) {
     u->forget();
     return err_or(EIO);
   }
@@ -1029,16 +1138,27 @@ int Units::read(int unit, std::string_view fmt, std::span<const Target> targets,
 }
 
 // One unformatted record, already framed by its length words, in one call to the stream.
-int Units::put_frame(Unit* u, std::span<const std::byte> frame) {
+int Units::put_frame(Unit* u, std::span<const std::byte> frame, bool counts) {
   if (u->access != Access::Sequential || u->form != Form::Unformatted) return kIoBadMode;
-  int rc = prepare_write(u);
+  int rc = prepare_write(u, counts);
   if (rc) return rc;
   errno = 0;
-  if (std::fwrite(frame.data(), 1, frame.size(), u->out) != frame.size()) {
+  if (fwrite_unlocked(frame.data(), 1, frame.size(), u->out) != frame.size()) {
     u->refused();
-    u->forget();
+    if (counts) u->forget();
     return err_or(EIO);
   }
+  if (counts) u->wrote(1);
+  return kIoOk;
+}
+
+// The record in frame_ to the file, or handed to the unit's writer: the file then holds one
+// record more once it is written, which the count knows at once.
+int Units::send_frame(Unit* u) {
+  if (!u->background) return put_frame(u, frame_);
+  if (u->access != Access::Sequential || u->form != Form::Unformatted) return kIoBadMode;
+  writer_of(u).add(u, Background::What::Frame, nullptr, {},
+                   std::string_view(reinterpret_cast<const char*>(frame_.data()), frame_.size()));
   u->wrote(1);
   return kIoOk;
 }
@@ -1051,7 +1171,7 @@ int Units::write_unformatted(int unit, std::span<const std::byte> bytes) {
   store_le(frame_.data(), n);
   if (n) std::memcpy(frame_.data() + 4, bytes.data(), n);
   store_le(frame_.data() + 4 + n, n);
-  return put_frame(u, frame_);
+  return send_frame(u);
 }
 
 int Units::write_values(int unit, std::span<const int32_t> ints, std::span<const float> reals) {
@@ -1063,7 +1183,7 @@ int Units::write_values(int unit, std::span<const int32_t> ints, std::span<const
   store_words(frame_.data() + 4, ints);
   store_words(frame_.data() + 4 + 4 * ints.size(), reals);
   store_le(frame_.data() + 4 + n, uint32_t(n));
-  return put_frame(u, frame_);
+  return send_frame(u);
 }
 
 int Units::read_unformatted(int unit, std::vector<std::byte>& bytes) {
@@ -1142,6 +1262,23 @@ bool Units::counted(Unit* u) {
 int64_t Units::record_count(int unit) {
   Unit* u = find(unit);
   return u && counted(u) ? u->count : -1;
+}
+
+int64_t Units::count_through(int unit) {
+  Unit* u = locate(unit);
+  if (!u || u->form != Form::Unformatted) return -1;
+  if (u->writer >= 0 && writers_[size_t(u->writer)]->pending() && u->index >= 0 &&
+      u->index == u->count) {
+    // The records still being written go at the end, after those counted: the count is
+    // known, and the unit is left at the end of the file in the writer's turn.
+    writers_[size_t(u->writer)]->add(u, Background::What::ToEnd, nullptr, {}, {});
+    return u->count;
+  }
+  const int64_t known = record_count(unit);
+  std::vector<std::byte> rec;
+  if (known < 0 || skip_to_end(unit) != kIoOk || read_unformatted(unit, rec) != kIoEnd)
+    return -1;
+  return known;
 }
 
 int64_t Units::record_index(int unit) {

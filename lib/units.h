@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -67,6 +68,31 @@ struct OpenSpec {
 };
 
 class Unit;
+
+// Where a report writes its records: a unit, now or in its writer's turn.
+class RecordSink {
+ public:
+  virtual int write(const Format& fmt, std::span<const Item> items) = 0;
+  virtual int write_record(std::string_view record) = 0;
+
+ protected:
+  ~RecordSink() = default;
+};
+// A report: a piece of a listing made from data of its own, written only through the sink.
+using Report = std::function<void(RecordSink&)>;
+
+class Units;
+// The records written to a unit as they come, as Units::write and write_record write them.
+class UnitSink final : public RecordSink {
+ public:
+  UnitSink(Units& units, int unit) : units_(units), unit_(unit) {}
+  int write(const Format& fmt, std::span<const Item> items) override;
+  int write_record(std::string_view record) override;
+
+ private:
+  Units& units_;
+  int unit_;
+};
 
 class Units {
  public:
@@ -141,6 +167,12 @@ class Units {
   int read(int unit, std::string_view fmt, std::span<const Target> targets,
            ReadError* err = nullptr);
 
+  // Runs the report on the unit's records. On a unit written in the background it runs in
+  // the writer's turn, after the writes handed over before it, while the program goes on:
+  // it must hold copies of everything it reads (format_of may be called beside the
+  // program). Anything it throws comes back to the program at the unit's next use.
+  int write_report(int unit, Report report);
+
   // Unformatted sequential records.
   int write_unformatted(int unit, std::span<const std::byte> bytes);
   int read_unformatted(int unit, std::vector<std::byte>& bytes);
@@ -154,6 +186,10 @@ class Units {
   // deliver).
   int64_t record_count(int unit);
   int64_t record_index(int unit);
+  // The records of an unformatted sequential unit's file, the unit left after them as
+  // reading them all leaves it, at the end of the file; -1 when they cannot be counted.
+  // Records still being written in the background are counted without waiting for them.
+  int64_t count_through(int unit);
 
   // Direct access records (1-based record numbers).
   int write_direct(int unit, int rec, std::span<const std::byte> bytes);
@@ -183,6 +219,9 @@ class Units {
   // formatting a record threw there (unless `quiet`, in a close at the end of a run).
   void finish_writes(bool quiet = false) const;
   int hand_over(Unit* u, const Format* f, std::span<const Item> items, std::string_view text);
+  Background& writer_of(Unit* u);
+  void release(Unit* u);
+  int send_frame(Unit* u);
   Unit* find_far(int unit) const;
   void place(int unit, std::unique_ptr<Unit> u);
   int open_memory(Unit& u, const std::string& name, Status status);
@@ -191,7 +230,7 @@ class Units {
   int put_text(Unit* u, std::string_view record, std::string& line);
   int put_records(Unit* u, const Format& fmt, std::span<const Item> items,
                   std::vector<std::string>& records);
-  int put_frame(Unit* u, std::span<const std::byte> frame);
+  int put_frame(Unit* u, std::span<const std::byte> frame, bool counts = true);
   void settle(Unit* u);
   bool counted(Unit* u);
   std::map<int, std::unique_ptr<Unit>> units_;
@@ -206,7 +245,9 @@ class Units {
   int clash_unit_ = 0;
   std::string write_failure_;
   bool background_ = false;         // units opened now write in the background
-  std::unique_ptr<Background> bg_;  // the background writer, once a unit uses it
+  // The background writers, one for each unit writing in the background, kept for another
+  // unit once it closes.
+  std::vector<std::unique_ptr<Background>> writers_;
   bool memory_ = false;
   std::map<std::string, int> memfiles_;  // name -> memory file descriptor
 };

@@ -122,15 +122,12 @@ PhaseTable default_phases() {
 
 int32_t N95REC(KorwState& st) {
   const int32_t u = unit95(st);
-  std::vector<std::byte> rec;
   // The unit knows how many records its file holds. The unit is left as reading them all
   // would leave it: after the last record, at the end of the file.
-  const int64_t known =
-      st.units.form_of(u) == kor::Form::Unformatted ? st.units.record_count(u) : -1;
-  if (known >= 0 && known == static_cast<int32_t>(known) &&
-      st.units.skip_to_end(u) == kor::kIoOk && st.units.read_unformatted(u, rec) == kor::kIoEnd)
-    return static_cast<int32_t>(known);
+  const int64_t known = st.units.count_through(u);
+  if (known >= 0 && known == static_cast<int32_t>(known)) return static_cast<int32_t>(known);
   // A file whose records the unit cannot count (a damaged record) is read through.
+  std::vector<std::byte> rec;
   if (st.units.rewind(u) != kor::kIoOk) return 0;
   int32_t n = 0;
   while (st.units.read_unformatted(u, rec) == kor::kIoOk) ++n;

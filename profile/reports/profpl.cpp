@@ -34,18 +34,23 @@ bool nocrit(float c) { return std::fabs(c) < 0.001f || std::fabs(c - 999999.0f) 
 
 }  // namespace
 
-void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int32_t /*IDIR*/,
-          float width, int32_t unit) {
-  const int32_t lst = st.unitbl.IPRT;
-  PAGEHD(st, st.prtctl.IPGSUP, kPageNext, 0, 0, st.prtctl.LPRNT, lst);
-  st.units.rewind(unit);
-  // The records since the unit's last rewind, when they are kept beside it.
-  const bool kept93_unit = unit == unit93(st);
-  const bool kept = kept93_unit && st.pltscl.HAVE93;
-  const std::vector<Rec>& kept93 = st.pltscl.REC93;
-  const int ncol = std::clamp(static_cast<int>(width) - 19, 1, 111);
-  std::string ttl(title);
-  ttl.resize(24, ' ');
+namespace {
+
+// What a plot is drawn from besides its records: the scale, the title and the width.
+struct PlotFrame {
+  float X, Y, Z;
+  std::string ttl;  // 24 characters
+  int ncol;
+  int32_t nplt;     // the records at most
+};
+
+// The plot's lines, from the records `next(r, v)` gives (r from 0), to `out`.
+template <class Next>
+void plot_lines(kor::RecordSink& out, PlotFrame frame, Next next) {
+  float X = frame.X, Y = frame.Y;
+  const float Z = frame.Z;
+  const int ncol = frame.ncol;
+  const std::string& ttl = frame.ttl;
   int lines = 0;
   // The heading, on every new plot page: its records are made again only when the scale
   // changes.
@@ -69,7 +74,7 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
       headx = std::bit_cast<uint32_t>(X);
       heady = std::bit_cast<uint32_t>(Y);
     }
-    for (const std::string& r : head) st.units.write_record(lst, r);
+    for (const std::string& r : head) out.write_record(r);
     lines = 13;
   };
   // The plot lines are the records (10X,F7.0,2X,111A1) and (F10.2,F7.0,2X,111A1), a mark a
@@ -89,9 +94,6 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   // The two plot lines' formats, looked up once for the whole plot.
   const kor::Format& line_fmt = kor::format_of("(10X,F7.0,2X,A)");  // (10X,F7.0,2X,111A1)
   const kor::Format& record_fmt = kor::format_of("(F10.2,F7.0,2X,A)");  // (F10.2,F7.0,2X,111A1)
-  auto put = [&](const kor::Format& f, std::span<const kor::Item> items) {
-    st.units.write(lst, f, items);
-  };
   const float top = static_cast<float>(ncol);
   // The values of a line in eight lanes, the last one unused, so that the compiler can work
   // them four at a time.
@@ -123,24 +125,16 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   // A line between records: the distance and the marks.
   auto put_between = [&](float d) {
     const kor::Item it[] = {d, marked};
-    put(line_fmt, it);
+    out.write(line_fmt, it);
   };
   heading();
   Rec prev{};
   bool have = false;
   int64_t n = 0;  // line number: the distance of line n is (n - 1) Z
   auto dist = [&](int64_t k) { return static_cast<float>(k - 1) * Z; };
-  for (int32_t r = 0; r < st.pltscl.NPLT; ++r) {
+  for (int32_t r = 0; r < frame.nplt; ++r) {
     Rec v{};
-    const kor::Target t[10] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
-    int rc = kor::kIoEnd;
-    if (!kept)
-      rc = st.units.read(unit, "(10F12.2)", t);
-    else if (static_cast<size_t>(r) < kept93.size()) {
-      v = kept93[static_cast<size_t>(r)];
-      rc = kor::kIoOk;
-    }
-    if (rc != kor::kIoOk) EOFERR(st, "PROF  ");
+    next(r, v);
     if (std::all_of(v.begin(), v.end(), [](float a) { return a == 0.0f; })) break;
     bool rescale = false;
     if (!have && v[kWsel] - v[kElmin] > 10.0f * Y) {
@@ -192,9 +186,58 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
     }
     marks(at, crit);
     const kor::Item it[] = {v[kSecno], dist(n), marked};
-    put(record_fmt, it);
+    out.write(record_fmt, it);
     prev = v;
     have = true;
+  }
+}
+
+}  // namespace
+
+void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int32_t /*IDIR*/,
+          float width, int32_t unit) {
+  const int32_t lst = st.unitbl.IPRT;
+  PAGEHD(st, st.prtctl.IPGSUP, kPageNext, 0, 0, st.prtctl.LPRNT, lst);
+  st.units.rewind(unit);
+  PlotFrame frame{X, Y, Z, std::string(title), std::clamp(static_cast<int>(width) - 19, 1, 111),
+                  st.pltscl.NPLT};
+  frame.ttl.resize(24, ' ');
+  // The records since the unit's last rewind, when they are kept beside it.
+  const bool kept93_unit = unit == unit93(st);
+  const std::vector<Rec>& kept93 = st.pltscl.REC93;
+  // The records the plot reads, up to the first blank one: with all of them kept, the plot
+  // is drawn from a copy while the program goes on (the listing's writer draws it).
+  size_t used = 0;
+  bool all_kept = kept93_unit && st.pltscl.HAVE93;
+  for (int32_t r = 0; all_kept && r < frame.nplt; ++r, ++used) {
+    if (static_cast<size_t>(r) >= kept93.size()) {
+      all_kept = false;
+    } else if (std::all_of(kept93[used].begin(), kept93[used].end(),
+                           [](float a) { return a == 0.0f; })) {
+      ++used;
+      break;
+    }
+  }
+  if (all_kept) {
+    std::vector<Rec> recs(kept93.begin(), kept93.begin() + static_cast<std::ptrdiff_t>(used));
+    st.units.write_report(lst, [frame = std::move(frame), recs = std::move(recs)](
+                                   kor::RecordSink& out) {
+      plot_lines(out, frame, [&](int32_t r, Rec& v) { v = recs[static_cast<size_t>(r)]; });
+    });
+  } else {
+    kor::UnitSink out(st.units, lst);
+    const bool kept = kept93_unit && st.pltscl.HAVE93;
+    plot_lines(out, std::move(frame), [&](int32_t r, Rec& v) {
+      const kor::Target t[10] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
+      int rc = kor::kIoEnd;
+      if (!kept)
+        rc = st.units.read(unit, "(10F12.2)", t);
+      else if (static_cast<size_t>(r) < kept93.size()) {
+        v = kept93[static_cast<size_t>(r)];
+        rc = kor::kIoOk;
+      }
+      if (rc != kor::kIoOk) EOFERR(st, "PROF  ");
+    });
   }
   if (kept93_unit)
     rewind93(st);
