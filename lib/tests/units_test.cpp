@@ -313,9 +313,28 @@ TEST(UnitsBackground, SameFilesAndAnswersAsWritingAtOnce) {
     std::vector<std::string>& got = answers[bg];
     const std::string list = d.file(bg ? "bg.lst" : "fg.lst");
     const std::string side = d.file(bg ? "bg.txt" : "fg.txt");
+    const std::string results = d.file(bg ? "bg.bin" : "fg.bin");
     ASSERT_EQ(u.open(6, formatted(list)), 0);
     ASSERT_EQ(u.open(7, formatted(side)), 0);
+    ASSERT_EQ(u.open(95, unformatted(results)), 0);
     for (int k = 0; k < 5000; ++k) {
+      const int32_t ints[] = {k};
+      const float reals[] = {0.5f * float(k)};
+      EXPECT_EQ(u.write_values(95, ints, reals), kIoOk);
+      // Counted while records are still being written; the unit is then at the end of the
+      // file, as after reading it through.
+      if (k % 1000 == 999) got.push_back("count " + std::to_string(u.count_through(95)));
+      if (k % 1500 == 0) {
+        // A report of its own data, written in its turn between the records around it.
+        std::vector<int> mine = {k, k + 1};
+        u.write_report(7, [mine](RecordSink& out) {
+          for (int v : mine) {
+            const Item it[] = {v};
+            out.write(format_of("(' REPORT',I6)"), it);
+          }
+          out.write_record(" REPORT END");
+        });
+      }
       std::string text = "SECTION " + std::to_string(k);
       EXPECT_EQ(u.writev(6, "(1X,A,F10.2,I6,/,' NEXT')", text, 0.25f * float(k), k), kIoOk);
       text.assign(k % 7, 'X');  // the text handed over is a copy: changing it now is harmless
@@ -338,14 +357,37 @@ TEST(UnitsBackground, SameFilesAndAnswersAsWritingAtOnce) {
     u.read_record(6, r);
     got.push_back(r + " " + std::to_string(u.record_count(6)));
     u.write_record(7, "LAST");
+    // Each kind of record only on its own kind of unit.
+    got.push_back(std::to_string(u.write_values(6, {}, {})) + " " +
+                  std::to_string(u.writev(95, "(' TEXT')")) + " " +
+                  std::to_string(u.write_record(95, "TEXT")));
+    // After the count: stepping back over the end of the file, then the last record again.
+    got.push_back("count " + std::to_string(u.count_through(95)));
+    std::vector<std::byte> rec;
+    std::string steps;
+    for (int rc : {u.backspace(95), u.read_unformatted(95, rec), u.backspace(95),
+                   u.backspace(95), u.read_unformatted(95, rec)})  // in this order
+      steps += std::to_string(rc) + " ";
+    got.push_back(steps + std::to_string(get_int32(rec, 0)));
     u.close_all();
     got.push_back(slurp(list));
     got.push_back(slurp(side));
+    got.push_back(slurp(results));
     EXPECT_EQ(u.write_failure(), "");
   }
   EXPECT_EQ(answers[0], answers[1]);
-  EXPECT_EQ(answers[1][0], "10005 10005");
-  EXPECT_EQ(answers[1][4], " CUT AFTER THREE 4");
+  EXPECT_EQ(answers[1][0], "count 1000");
+  EXPECT_EQ(answers[1][4], "count 5000");
+  EXPECT_EQ(answers[1][5], "10005 10005");
+  EXPECT_EQ(answers[1][9], " CUT AFTER THREE 4");
+  EXPECT_EQ(answers[1][10], std::to_string(kIoBadMode) + " " + std::to_string(kIoBadMode) + " " +
+                                std::to_string(kIoBadMode));
+  EXPECT_EQ(answers[1][11], "count 5000");
+  // Over the end: after the last record; then over the end and back over the last record.
+  EXPECT_EQ(answers[1][12], "0 -1 0 0 0 4999");
+  EXPECT_NE(
+      answers[1][14].find("SIDE 1400\n REPORT  1500\n REPORT  1501\n REPORT END\nSIDE 1500\n"),
+      std::string::npos);
 }
 
 TEST(UnitsScratch, AnonymousAndIndependent) {
