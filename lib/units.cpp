@@ -271,7 +271,7 @@ struct Units::Background {
   // A batch goes to the writer at this many jobs or text bytes, and the program waits while
   // this many batches are still to be written: the records in hand stay within a few hundred
   // kilobytes, in the processor's caches.
-  static constexpr size_t kJobs = 1024, kText = size_t{1} << 17, kQueued = 8;
+  static constexpr size_t kJobs = 512, kText = size_t{1} << 16, kQueued = 8;
 
   explicit Background(Units& units)
       : units(units), filling(Batch::made()), thread([this] { run(); }) {}

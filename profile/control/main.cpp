@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
   kor::keep_standard_descriptors();
   // Standard error sent to a file or a pipe is buffered (a run writes a console line for
   // every section); it is flushed before every console read and when the program stops.
-  if (!isatty(fileno(stderr))) std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
+  // The buffer is the program's own: given only a size, the C library takes one disk block.
+  static char console[1 << 16];
+  if (!isatty(fileno(stderr))) std::setvbuf(stderr, console, _IOFBF, sizeof console);
   int status = 0;
   try {
     auto state = std::make_unique<korw::KorwState>();
