@@ -242,10 +242,11 @@ struct Units::Background {
     Report,   // reports[first]
   };
   struct Job {
-    What what;
+    Unit* u;
     const Format* f;
     uint32_t first;  // its items in the batch
-    uint32_t count;
+    uint16_t count;
+    What what;
   };
   // The texts of the items follow one another in `text`, in the order of the items.
   struct Batch {
@@ -297,15 +298,15 @@ struct Units::Background {
       for (const Item& it : its)
         if (it.kind == Item::Kind::Text) b.text.append(it.s);
     }
-    b.jobs.push_back(Job{what, f, static_cast<uint32_t>(first),
-                         static_cast<uint32_t>(b.items.size() - first)});
+    b.jobs.push_back(Job{u, f, static_cast<uint32_t>(first),
+                         static_cast<uint16_t>(b.items.size() - first), what});
     u->handed = ++added;
     if (b.jobs.size() >= kJobs || b.text.size() >= kText) submit();
   }
   void add_report(Unit* u, Report report) {
     filling.reports.push_back(std::move(report));
-    filling.jobs.push_back(
-        Job{What::Report, nullptr, static_cast<uint32_t>(filling.reports.size() - 1), 0});
+    filling.jobs.push_back(Job{u, nullptr, static_cast<uint32_t>(filling.reports.size() - 1), 0,
+                               What::Report});
     u->handed = ++added;
     submit();  // a report is a large piece of work: the writer may start on it at once
   }
@@ -364,12 +365,13 @@ struct Units::Background {
   // What a report writes goes straight to the file, after what was handed over before it.
   struct Sink final : RecordSink {
     Background& w;
-    explicit Sink(Background& w) : w(w) {}
+    Unit* u;
+    Sink(Background& w, Unit* u) : w(w), u(u) {}
     int write(const Format& f, std::span<const Item> items) override {
-      return w.units.put_records(w.unit, f, items, w.records);
+      return w.units.put_records(u, f, items, w.records);
     }
     int write_record(std::string_view record) override {
-      return w.units.put_text(w.unit, record, w.line);
+      return w.units.put_text(u, record, w.line);
     }
   };
   void write(Batch& b) {
@@ -380,8 +382,8 @@ struct Units::Background {
         it.s = std::string_view(b.text.data() + at, it.s.size());
         at += it.s.size();
       }
-    Unit* u = unit;
     for (const Job& j : b.jobs) {
+      Unit* u = j.u;
       const std::span<const Item> its(b.items.data() + j.first, j.count);
       try {
         switch (j.what) {
@@ -398,7 +400,7 @@ struct Units::Background {
             u->at_end = true;
             break;
           case What::Report: {
-            Sink sink(*this);
+            Sink sink(*this, u);
             b.reports[j.first](sink);
             break;
           }
@@ -413,7 +415,7 @@ struct Units::Background {
   // What each thread changes at every record lies in cache lines of its own, apart from what
   // the other thread reads, or the two threads would take the lines from each other.
   Units& units;
-  Unit* unit = nullptr;  // the unit whose writes are handed over; changed only when idle
+  int users = 0;  // the open units it writes for (the program thread's)
   // The program thread's: the batch in hand; the writes handed over, and how many of them
   // are known to be written.
   alignas(64) Batch filling;
@@ -442,14 +444,21 @@ void Units::finish_writes(bool quiet) const {
 
 void Units::write_in_background(bool on) { background_ = on; }
 
-// The unit's writer: one that no open unit holds, or a new one.
+// The unit's writer: for a named file one that no open unit holds, or a new one; the
+// scratch files, small and soon read again, share one.
 Units::Background& Units::writer_of(Unit* u) {
   if (u->writer < 0) {
-    size_t k = 0;
-    while (k < writers_.size() && writers_[k]->unit != nullptr) ++k;
-    if (k == writers_.size()) writers_.push_back(std::make_unique<Background>(*this));
-    writers_[k]->unit = u;
-    u->writer = static_cast<int>(k);
+    const bool scratch = u->kind == Unit::Kind::Scratch;
+    int k = scratch ? scratch_writer_ : -1;
+    if (k < 0) {
+      k = 0;
+      while (size_t(k) < writers_.size() && (writers_[size_t(k)]->users > 0 || k == scratch_writer_))
+        ++k;
+      if (size_t(k) == writers_.size()) writers_.push_back(std::make_unique<Background>(*this));
+      if (scratch) scratch_writer_ = k;
+    }
+    ++writers_[size_t(k)]->users;
+    u->writer = k;
   }
   return *writers_[size_t(u->writer)];
 }
@@ -465,7 +474,7 @@ int Units::hand_over(Unit* u, const Format* f, std::span<const Item> items,
 void Units::release(Unit* u) {
   if (u->writer < 0) return;
   writers_[size_t(u->writer)]->finish(true);
-  writers_[size_t(u->writer)]->unit = nullptr;
+  --writers_[size_t(u->writer)]->users;
   u->writer = -1;
 }
 
@@ -711,8 +720,9 @@ int Units::open(int unit, const OpenSpec& spec) {
       }
     }
   }
-  u->background = background_ && !memory_ && !spec.read_only && u->kind == Unit::Kind::File &&
-                  u->regular && u->access == Access::Sequential;
+  u->background = background_ && !memory_ && !spec.read_only &&
+                  ((u->kind == Unit::Kind::File && u->regular) || u->kind == Unit::Kind::Scratch) &&
+                  u->access == Access::Sequential;
   if (u->seekable()) {
     // Sequential listings and the results file run to many megabytes and are read again
     // pass after pass: give the stream a buffer of 64 KiB, so that each system call moves

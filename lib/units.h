@@ -248,6 +248,7 @@ class Units {
   // The background writers, one for each unit writing in the background, kept for another
   // unit once it closes.
   std::vector<std::unique_ptr<Background>> writers_;
+  int scratch_writer_ = -1;  // the one the scratch files share
   bool memory_ = false;
   std::map<std::string, int> memfiles_;  // name -> memory file descriptor
 };

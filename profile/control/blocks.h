@@ -775,11 +775,14 @@ struct PLTSCL {
   float YWT = 0.0f;     // number of plot columns
   int32_t IFPLT = 0;    // first ground point plotted
   int32_t LPLT = 0;     // last ground point plotted
-  // The values of the plot-point records written to TAPE93 since the profile plot last rewound
-  // its scratch unit, as the (10F12.2) read gives them: while HAVE93 is set they are what the
-  // unit holds, and PROF takes them from here.
-  std::vector<std::array<float, 10>> REC93;
-  std::vector<std::string> NEW93;  // the record being written to TAPE93
+  // The plot-point records written to TAPE93 since the profile plot last rewound its scratch
+  // unit, as the values written (values93 gives what the (10F12.2) read of each record
+  // gives): while HAVE93 is set they are what the unit holds, and PROF takes them from here.
+  struct Kept93 {
+    std::array<float, 10> v{};  // the values written, zero past the last
+    int32_t n = 0;              // how many were written
+  };
+  std::vector<Kept93> REC93;
   bool HAVE93 = false;
 };
 

@@ -81,32 +81,44 @@ void put93(KorwState& st, std::span<const float> v) {
   kor::Item it[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   const size_t n = std::min(v.size(), std::size(it));
   for (size_t k = 0; k < n; ++k) it[k] = kor::Item(v[k]);
-  const int32_t u = unit93(st);
-  kor::format_of("(10F12.2)").write(std::span<const kor::Item>(it, n), p.NEW93);
   auto unknown = [&] {  // PROF reads the unit back
     p.HAVE93 = false;
     p.REC93.clear();
   };
-  for (const std::string& r : p.NEW93)
-    if (st.units.write_record(u, r) != kor::kIoOk) return unknown();
+  static const kor::Format& rec93 = kor::format_of("(10F12.2)");
+  if (st.units.write(unit93(st), rec93, std::span<const kor::Item>(it, n)) != kor::kIoOk)
+    return unknown();
   if (!p.HAVE93) return;
-  if (p.NEW93.size() != 1) return unknown();
-  // The values as the (10F12.2) read of the record gives them: a field past the record's end
-  // is blank and reads as zero; a plain field by the read's quick path, any other through the
-  // full read.
-  const std::string& rec = p.NEW93.front();
-  std::array<float, 10>& val = p.REC93.emplace_back();
-  for (size_t k = 0; k < val.size(); ++k) {
-    const size_t at = 12 * k;
-    if (at >= rec.size()) {
-      val[k] = 0.0f;
-      continue;
-    }
-    const std::string_view field = std::string_view(rec).substr(at, 12);
-    if (kor::read_plain_real(field, 2, val[k])) continue;
-    const kor::Target t[1] = {val[k]};
-    if (kor::format_of("(F12.2)").read(field, t) != kor::kIoOk) return unknown();
+  // A value that is not a number, or too large for its field, may not read back: the plot
+  // then reads the unit and meets it there. Every other field reads back (values93).
+  if (!std::all_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n),
+                   [](float a) { return a >= -99999999.0f && a <= 999999999.0f; }))
+    return unknown();
+  PLTSCL::Kept93& kept = p.REC93.emplace_back();
+  std::copy_n(v.begin(), n, kept.v.begin());
+  kept.n = static_cast<int32_t>(n);
+}
+
+std::array<float, 10> values93(const PLTSCL::Kept93& k) {
+  kor::Item it[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  const size_t n = static_cast<size_t>(std::clamp(k.n, 0, 10));
+  for (size_t j = 0; j < n; ++j) it[j] = kor::Item(k.v[j]);
+  // The record as written, then its fields read: a plain field by the read's quick path, any
+  // other through the full read.
+  thread_local std::string rec;
+  static const kor::Format& rec93 = kor::format_of("(10F12.2)");
+  static const kor::Format& field = kor::format_of("(F12.2)");
+  rec93.write_line(std::span<const kor::Item>(it, n), rec);
+  std::array<float, 10> val{};
+  for (size_t j = 0; j < val.size(); ++j) {
+    const size_t at = 12 * j;
+    if (at >= rec.size()) break;  // past the record's end: blank, zero
+    const std::string_view f = std::string_view(rec).substr(at, 12);
+    if (kor::read_plain_real(f, 2, val[j])) continue;
+    const kor::Target t[1] = {val[j]};
+    if (field.read(f, t) != kor::kIoOk) val[j] = 0.0f;  // not met: put93 keeps no such value
   }
+  return val;
 }
 
 void rewind93(KorwState& st) {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 
+#include "profile/control/blocks.h"
+
 namespace korw {
-struct KorwState;
 
 void PLOTXS(KorwState& st);
 
@@ -42,6 +44,9 @@ int32_t unit93(const KorwState& st);
 // Writes a plot-point record of the values (at most ten) as (10F12.2) to TAPE93, and keeps it
 // beside the unit while the kept records are what the unit holds.
 void put93(KorwState& st, std::span<const float> v);
+// The values the (10F12.2) read of a kept record gives: each as its F12.2 field reads back, a
+// field past the record's end as zero.
+std::array<float, 10> values93(const PLTSCL::Kept93& k);
 // Rewinds TAPE93. On the run's own scratch unit, which nothing else writes, the records
 // written from here on are kept beside it.
 void rewind93(KorwState& st);

@@ -204,36 +204,26 @@ void PROF(KorwState& st, float X, float Y, float Z, std::string_view title, int3
   frame.ttl.resize(24, ' ');
   // The records since the unit's last rewind, when they are kept beside it.
   const bool kept93_unit = unit == unit93(st);
-  const std::vector<Rec>& kept93 = st.pltscl.REC93;
-  // The records the plot reads, up to the first blank one: with all of them kept, the plot
-  // is drawn from a copy while the program goes on (the listing's writer draws it).
-  size_t used = 0;
-  bool all_kept = kept93_unit && st.pltscl.HAVE93;
-  for (int32_t r = 0; all_kept && r < frame.nplt; ++r, ++used) {
-    if (static_cast<size_t>(r) >= kept93.size()) {
-      all_kept = false;
-    } else if (std::all_of(kept93[used].begin(), kept93[used].end(),
-                           [](float a) { return a == 0.0f; })) {
-      ++used;
-      break;
-    }
-  }
-  if (all_kept) {
-    std::vector<Rec> recs(kept93.begin(), kept93.begin() + static_cast<std::ptrdiff_t>(used));
+  const bool kept = kept93_unit && st.pltscl.HAVE93;
+  const std::vector<PLTSCL::Kept93>& kept93 = st.pltscl.REC93;
+  if (kept && static_cast<size_t>(std::max(frame.nplt, 0)) <= kept93.size()) {
+    // Every record the plot may read is kept: it is drawn from a copy while the program goes
+    // on (the listing's writer draws it).
+    std::vector<PLTSCL::Kept93> recs(kept93.begin(), kept93.begin() + std::max(frame.nplt, 0));
     st.units.write_report(lst, [frame = std::move(frame), recs = std::move(recs)](
                                    kor::RecordSink& out) {
-      plot_lines(out, frame, [&](int32_t r, Rec& v) { v = recs[static_cast<size_t>(r)]; });
+      plot_lines(out, frame,
+                 [&](int32_t r, Rec& v) { v = values93(recs[static_cast<size_t>(r)]); });
     });
   } else {
     kor::UnitSink out(st.units, lst);
-    const bool kept = kept93_unit && st.pltscl.HAVE93;
     plot_lines(out, std::move(frame), [&](int32_t r, Rec& v) {
       const kor::Target t[10] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
       int rc = kor::kIoEnd;
       if (!kept)
         rc = st.units.read(unit, "(10F12.2)", t);
       else if (static_cast<size_t>(r) < kept93.size()) {
-        v = kept93[static_cast<size_t>(r)];
+        v = values93(kept93[static_cast<size_t>(r)]);
         rc = kor::kIoOk;
       }
       if (rc != kor::kIoOk) EOFERR(st, "PROF  ");

@@ -473,7 +473,7 @@ TEST_F(ProfilePlot, KeptRecordsPlotAsTheUnit) {
   s.units.endfile(s.unitbl.IPRT);
   points(secs);
   ASSERT_EQ(s.pltscl.REC93.size(), 5u);
-  EXPECT_EQ(s.pltscl.REC93[2][5], 112.0f);
+  EXPECT_EQ(values93(s.pltscl.REC93[2])[5], 112.0f);
   PROFPL(s);
   EXPECT_EQ(lines(s.unitbl.IPRT), from_unit);
   const std::vector<std::string> on_unit = lines(s.unitbl.IT93);
@@ -523,7 +523,8 @@ TEST_F(ProfilePlot, KeptValuesAreWhatTheReadGives) {
     const kor::Target t[10] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
     ASSERT_EQ(s.units.read(s.unitbl.IT93, "(10F12.2)", t), 0);
     for (size_t k = 0; k < 10; ++k)
-      EXPECT_EQ(std::bit_cast<uint32_t>(s.pltscl.REC93[r][k]), std::bit_cast<uint32_t>(v[k]))
+      EXPECT_EQ(std::bit_cast<uint32_t>(values93(s.pltscl.REC93[r])[k]),
+                std::bit_cast<uint32_t>(v[k]))
           << "record " << r << " field " << k << ": " << v[k];
   }
 }
