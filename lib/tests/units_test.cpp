@@ -317,7 +317,17 @@ TEST(UnitsBackground, SameFilesAndAnswersAsWritingAtOnce) {
     ASSERT_EQ(u.open(6, formatted(list)), 0);
     ASSERT_EQ(u.open(7, formatted(side)), 0);
     ASSERT_EQ(u.open(95, unformatted(results)), 0);
+    OpenSpec scratch;
+    scratch.status = Status::Scratch;
+    ASSERT_EQ(u.open(90, scratch), 0);  // two scratch files, sharing a writer
+    ASSERT_EQ(u.open(91, scratch), 0);
     for (int k = 0; k < 5000; ++k) {
+      u.writev(90 + k % 2, "(I6)", k);
+      if (k == 2500) {  // one scratch file read back and closed while the other goes on
+        ASSERT_EQ(u.rewind(90), kIoOk);
+        got.push_back(std::to_string(read_all(u, 90).size()));
+        u.close(90);
+      }
       const int32_t ints[] = {k};
       const float reals[] = {0.5f * float(k)};
       EXPECT_EQ(u.write_values(95, ints, reals), kIoOk);
@@ -369,6 +379,9 @@ TEST(UnitsBackground, SameFilesAndAnswersAsWritingAtOnce) {
                    u.backspace(95), u.read_unformatted(95, rec)})  // in this order
       steps += std::to_string(rc) + " ";
     got.push_back(steps + std::to_string(get_int32(rec, 0)));
+    ASSERT_EQ(u.rewind(91), kIoOk);
+    const Lines odd = read_all(u, 91);
+    got.push_back(std::to_string(odd.size()) + " " + odd.back());
     u.close_all();
     got.push_back(slurp(list));
     got.push_back(slurp(side));
@@ -376,17 +389,20 @@ TEST(UnitsBackground, SameFilesAndAnswersAsWritingAtOnce) {
     EXPECT_EQ(u.write_failure(), "");
   }
   EXPECT_EQ(answers[0], answers[1]);
-  EXPECT_EQ(answers[1][0], "count 1000");
-  EXPECT_EQ(answers[1][4], "count 5000");
-  EXPECT_EQ(answers[1][5], "10005 10005");
-  EXPECT_EQ(answers[1][9], " CUT AFTER THREE 4");
-  EXPECT_EQ(answers[1][10], std::to_string(kIoBadMode) + " " + std::to_string(kIoBadMode) + " " +
-                                std::to_string(kIoBadMode));
-  EXPECT_EQ(answers[1][11], "count 5000");
+  const std::vector<std::string>& a = answers[1];
+  EXPECT_EQ(a[0], "count 1000");
+  EXPECT_EQ(a[2], "1251");  // the even numbers to 2500
+  EXPECT_EQ(a[5], "count 5000");
+  EXPECT_EQ(a[6], "10005 10005");
+  EXPECT_EQ(a[10], " CUT AFTER THREE 4");
+  EXPECT_EQ(a[11], std::to_string(kIoBadMode) + " " + std::to_string(kIoBadMode) + " " +
+                       std::to_string(kIoBadMode));
+  EXPECT_EQ(a[12], "count 5000");
   // Over the end: after the last record; then over the end and back over the last record.
-  EXPECT_EQ(answers[1][12], "0 -1 0 0 0 4999");
+  EXPECT_EQ(a[13], "0 -1 0 0 0 4999");
+  EXPECT_EQ(a[14], "2500   4999");
   EXPECT_NE(
-      answers[1][14].find("SIDE 1400\n REPORT  1500\n REPORT  1501\n REPORT END\nSIDE 1500\n"),
+      a[16].find("SIDE 1400\n REPORT  1500\n REPORT  1501\n REPORT END\nSIDE 1500\n"),
       std::string::npos);
 }
 
