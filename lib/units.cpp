@@ -46,13 +46,17 @@ class Unit {
   enum class Last { None, Read, Write };
 
   Kind kind = Kind::File;
-  FILE* in = nullptr;
-  FILE* out = nullptr;
-  std::string name;
   Access access = Access::Sequential;
   Form form = Form::Formatted;
+  bool background = false;  // written through a background writer
+  int writer = -1;          // which one, once a write was handed over
+  FILE* in = nullptr;
+  FILE* out = nullptr;
   int recl = 0;
-  Last last = Last::None;
+  // What follows changes with every record written, in the background writer's thread for a
+  // unit written in the background: apart from what the program thread reads at every write
+  // (above), so that the two threads do not take a cache line from each other.
+  alignas(64) Last last = Last::None;
   bool at_end = false;  // the last read met the end of the file
   int64_t recno = 0;    // records read since the last rewind (named by a too long record)
   // Records before the position and records in the file (sequential files); -1 while not
@@ -65,13 +69,11 @@ class Unit {
   dev_t dev = 0;
   ino_t ino = 0;
   std::unique_ptr<char[]> iobuf;  // the stream's buffer; outlives the stream (see ~Unit)
+  std::string name;
 
   bool seekable() const { return kind == Kind::File || kind == Kind::Scratch; }
   bool counts() const { return seekable() && access == Access::Sequential; }
   int werr = 0;         // the error of the first write the file refused (0: none)
-  bool background = false;  // written through a background writer
-  int writer = -1;          // which one, once a write was handed over
-  uint64_t handed = 0;      // the number of the last write handed over for it
   void forget() { index = count = -1; }
   // A write refused: the records are not in the file, which the run must say at its end.
   void refused() {
@@ -300,14 +302,14 @@ struct Units::Background {
     }
     b.jobs.push_back(Job{u, f, static_cast<uint32_t>(first),
                          static_cast<uint16_t>(b.items.size() - first), what});
-    u->handed = ++added;
+    ++added;
     if (b.jobs.size() >= kJobs || b.text.size() >= kText) submit();
   }
   void add_report(Unit* u, Report report) {
     filling.reports.push_back(std::move(report));
     filling.jobs.push_back(Job{u, nullptr, static_cast<uint32_t>(filling.reports.size() - 1), 0,
                                What::Report});
-    u->handed = ++added;
+    ++added;
     submit();  // a report is a large piece of work: the writer may start on it at once
   }
   void submit() {
