@@ -300,8 +300,12 @@ struct Units::Background {
       for (const Item& it : its)
         if (it.kind == Item::Kind::Text) b.text.append(it.s);
     }
-    b.jobs.push_back(Job{u, f, static_cast<uint32_t>(first),
-                         static_cast<uint16_t>(b.items.size() - first), what});
+    Job& j = b.jobs.emplace_back();
+    j.u = u;
+    j.f = f;
+    j.first = static_cast<uint32_t>(first);
+    j.count = static_cast<uint16_t>(b.items.size() - first);
+    j.what = what;
     ++added;
     if (b.jobs.size() >= kJobs || b.text.size() >= kText) submit();
   }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "lib/format.h"
 #include "lib/stop.h"
@@ -34,6 +37,37 @@ bool plain_fields(std::string_view card, CardFields& F) {
   bool ok = kor::read_plain_real(std::string_view(c + 2, 6), 0, F[0]);
   for (int k = 1; k < 10; ++k) ok &= kor::read_plain_real(std::string_view(c + 8 * k, 8), 0, F[k]);
   return ok;
+}
+
+void decode_kept(KorwState& st) {
+  auto& imgs = st.cardim.IMG91;
+  auto part = [&imgs](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      auto& img = imgs[i];
+      CardFields F;
+      if (!img.decoded && plain_fields(img.view(), F)) {
+        img.F = F;
+        img.decoded = true;
+      }
+    }
+  };
+  // Each thread takes a share of at least a few thousand images; a small deck is decoded
+  // here alone.
+  const size_t n = imgs.size();
+  const size_t parts = std::clamp<size_t>(n / 4096, 1, 4);
+  std::vector<std::thread> helpers;
+  size_t done = n;  // the images from here on are a helper's
+  for (size_t k = parts - 1; k >= 1; --k) {
+    const size_t from = k * n / parts;
+    try {
+      helpers.emplace_back(part, from, done);
+      done = from;
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one decodes the rest
+    }
+  }
+  part(0, done);
+  for (std::thread& t : helpers) t.join();
 }
 
 std::string card80(std::string_view record) {

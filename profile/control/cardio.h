@@ -79,6 +79,10 @@ inline float CARDF(KorwState& st, const CardImage& c, int k) { return CARDF(st, 
 // what the format (2X,F6.0,9F8.0) reads, and the result is true. False for any other card
 // (F then undefined), which must be read through the record engine.
 bool plain_fields(std::string_view card, CardFields& F);
+// Decodes the fields of every plain kept TAPE91 image ahead of the first profile, a few
+// threads side by side on a large data set. An image that is not plain is left to its reader,
+// which names the field it cannot read.
+void decode_kept(KorwState& st);
 
 // The id and all ten fields of a card, as the format (A2,F6.0,9F8.0) reads them.
 void CARDRD(KorwState& st, const CardImage& c, std::string& id, CardFields& F);

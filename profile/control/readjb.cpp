@@ -112,6 +112,7 @@ void read_data_set(KorwState& st) {
   st.units.write_record(t91, st.cardim.IMG91.back().view());
   st.cardim.NREC91.push_back(st.jobctl.HOLDNR);
   next(st);
+  decode_kept(st);
   jc.NSECS = st.intctl.NX1;
   if (jc.IJ6 == 0) {
     st.wsvals.IHLEQ = 0;
