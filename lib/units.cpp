@@ -297,8 +297,19 @@ struct Units::Background {
       b.text.append(text);
     } else if (what == What::Records) {
       b.items.insert(b.items.end(), its.begin(), its.end());
-      for (const Item& it : its)
-        if (it.kind == Item::Kind::Text) b.text.append(it.s);
+      // Texts that follow one another in the caller's memory (the fields of a card) are
+      // copied in one piece.
+      const char* from = nullptr;
+      const char* to = nullptr;
+      for (const Item& it : its) {
+        if (it.kind != Item::Kind::Text) continue;
+        if (it.s.data() != to || from == nullptr) {
+          if (from) b.text.append(from, size_t(to - from));
+          from = it.s.data();
+        }
+        to = it.s.data() + it.s.size();
+      }
+      if (from) b.text.append(from, size_t(to - from));
     }
     Job& j = b.jobs.emplace_back();
     j.u = u;
