@@ -100,8 +100,24 @@ void put93(KorwState& st, std::span<const float> v) {
 }
 
 std::array<float, 10> values93(const PLTSCL::Kept93& k) {
-  kor::Item it[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   const size_t n = static_cast<size_t>(std::clamp(k.n, 0, 10));
+  // The short way, for values whose hundredths fit a float's 24 bits: the F12.2 field holds
+  // the value times 100 rounded half to even (the product is exact in double precision), the
+  // sign kept on a value that rounds to zero; its quick read divides that whole number by
+  // 100 in single precision.
+  std::array<float, 10> quick{};
+  bool short_way = true;
+  for (size_t j = 0; j < n && short_way; ++j) {
+    const double h = std::nearbyint(static_cast<double>(k.v[j]) * 100.0);
+    if (!(std::fabs(h) <= 16777216.0)) {
+      short_way = false;
+      break;
+    }
+    const float m = static_cast<float>(std::fabs(h)) / 100.0f;
+    quick[j] = std::signbit(k.v[j]) ? -m : m;
+  }
+  if (short_way) return quick;
+  kor::Item it[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   for (size_t j = 0; j < n; ++j) it[j] = kor::Item(k.v[j]);
   // The record as written, then its fields read: a plain field by the read's quick path, any
   // other through the full read.

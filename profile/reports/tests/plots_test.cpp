@@ -491,7 +491,7 @@ TEST_F(ProfilePlot, KeptRecordsPlotAsTheUnit) {
 
 // The values kept beside the scratch unit are, bit for bit, those the (10F12.2) read of the
 // unit's records gives: hundredths, halfway values, signed zeros, values too large for the
-// quick way, records shorter than ten fields.
+// quick way, records shorter than ten fields; thousands of values of every size.
 TEST_F(ProfilePlot, KeptValuesAreWhatTheReadGives) {
   KorwState& s = *ps;
   rewind93(s);
@@ -507,7 +507,7 @@ TEST_F(ProfilePlot, KeptValuesAreWhatTheReadGives) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / 16777216.0f;
   };
-  for (int r = 0; r < 300; ++r) {
+  for (int r = 0; r < 3000; ++r) {
     std::vector<float> v(r % 10 + 1);
     const float range = std::pow(10.0f, static_cast<float>(r % 9) - 2.0f);
     for (float& a : v) a = (next() - 0.3f) * range;
