@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Cost of the profile program against the size of the deck: 100, 200, 400 and 800 sections
 # at 14 profiles, then 1, 7 and 14 profiles at 800 sections (100 ground points a section).
 # Each deck is run several times and the best elapsed time kept (a shared machine adds
@@ -18,11 +18,12 @@ best_ms() {  # nsec nprof -> best elapsed milliseconds
   best=
   i=0
   while [ "$i" -lt "$runs" ]; do
+    # The shell's own clock around the run: no process started to read a clock is timed.
     (cd "$work" && rm -f TAPE* deck.out
-     t0=$(date +%s%N)
+     t0=$EPOCHREALTIME
      "$korw" INPUT=deck.dat OUTPUT=deck.out < /dev/null > /dev/null 2>&1
-     t1=$(date +%s%N)
-     echo $(( (t1 - t0) / 1000 ))) > "$work/us"
+     t1=$EPOCHREALTIME
+     awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f\n", (b - a) * 1e6 }') > "$work/us"
     us=$(cat "$work/us")
     if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
     i=$((i + 1))

@@ -1,7 +1,7 @@
-#!/bin/sh
+#!/bin/bash
 # Times the profile program on a generated deck: 800 sections of 100 ground points each,
-# 14 profiles. Prints the elapsed time and the peak memory of the whole run; with a run
-# count above 1, every run's figures and then the best elapsed time (a shared machine adds
+# 14 profiles. Prints the peak memory of a run and the elapsed time of each run; with a run
+# count above 1, every run's time and then the best elapsed time (a shared machine adds
 # noise, the best run shows the program's own cost). When the bare computation of the same
 # deck is built beside korw (build/bench/bare_profile), it runs between the profile runs and
 # the ratio of the two best times is printed.
@@ -19,20 +19,24 @@ echo "deck: $nsec sections x $npts points, $nprof profiles ($(wc -l < "$work/ben
 cd "$work"
 bare=$(dirname "$korw")/../bench/bare_profile
 [ -x "$bare" ] || bare=
+# The peak memory and the system's own figures, from one run under /usr/bin/time.
+rm -f TAPE* bench.out
+/usr/bin/time -v "$korw" INPUT=bench.dat OUTPUT=bench.out < /dev/null > /dev/null 2> time.log || {
+  tail -20 time.log; exit 1; }
+grep -E "Maximum resident|User time|System time|Exit status" time.log | sed 's/^[[:space:]]*//'
+# The timed runs: the shell's own clock, read just before and just after the run, so that the
+# time is the program's (its start, its run, its end) and not that of a process started to
+# read a clock.
 run=1
 while [ "$run" -le "$runs" ]; do
   rm -f TAPE* bench.out
-  t0=$(date +%s%N)
-  /usr/bin/time -v "$korw" INPUT=bench.dat OUTPUT=bench.out < /dev/null > /dev/null 2> time.log || {
-    tail -20 time.log; exit 1; }
-  t1=$(date +%s%N)
-  echo $(( (t1 - t0) / 1000 )) >> us.log
-  if [ "$runs" -eq 1 ]; then
-    grep -E "Elapsed \(wall|Maximum resident|User time|System time|Exit status" time.log
-  else
-    grep -E "Elapsed \(wall|Maximum resident" time.log | sed 's/^[[:space:]]*//' | paste -sd' ' - |
-      sed "s/^/run $run: /"
-  fi
+  t0=$EPOCHREALTIME
+  "$korw" INPUT=bench.dat OUTPUT=bench.out < /dev/null > /dev/null 2> run.log || {
+    tail -20 run.log; exit 1; }
+  t1=$EPOCHREALTIME
+  us=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f", (b - a) * 1e6 }')
+  echo "$us" >> us.log
+  [ "$runs" -gt 1 ] && echo "run $run: $(awk -v u="$us" 'BEGIN { printf "%.1f", u / 1000 }') ms"
   # The bare computation of the same deck, run between the profile runs so that both see the
   # same load on a shared machine.
   [ -n "$bare" ] && "$bare" bench.dat 3 >> bare.log
@@ -40,7 +44,7 @@ while [ "$run" -le "$runs" ]; do
 done
 best_us=$(sort -n us.log | head -1)
 echo "best elapsed: $(awk -v u="$best_us" 'BEGIN { printf "%.1f", u / 1000 }') ms over $runs runs"
-echo "sections computed: $(grep -c 'CWSEL for cross section' time.log)"
+echo "sections computed: $(grep -c 'CWSEL for cross section' run.log)"
 # The same deck's bare standard-step arithmetic, when the yardstick is built beside korw.
 if [ -n "$bare" ]; then
   tail -1 bare.log
