@@ -252,6 +252,52 @@ INSTANTIATE_TEST_SUITE_P(
                  "RECORD 2 OF THE INPUT DECK, FIELD 1 (COLUMNS 3-8) IS NOT A NUMBER: \"   ONE\""}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// A data set of many thousand records has its plain records decoded ahead, several at a time;
+// a record that is not plain, far down the deck, is still read by its reader: a field in
+// exponent form gives the same run as its plain twin, and a field that is not a number ends
+// the run naming its record.
+TEST(Program, LargeDataSetReadsItsLastRecordsAsAnyOther) {
+  const fs::path gen = fs::path(KOR_SOURCE_DIR) / "bench" / "profile_deck.awk";
+  const fs::path made = fs::temp_directory_path() / ("large_deck_" + std::to_string(getpid()));
+  const std::string cmd = "awk -v NSEC=420 -v NPTS=100 -v NPROF=1 -f '" + gen.string() +
+                          "' > '" + made.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::vector<std::string> deck = read_lines(made);
+  fs::remove(made);
+  ASSERT_GT(deck.size(), 8800u);  // beyond two shares of the images decoded ahead
+  // The elevation of a ground point in the last section, field 1 of a GR record.
+  size_t at = deck.size();
+  for (size_t k = deck.size(); k-- > 0;)
+    if (deck[k].compare(0, 2, "GR") == 0) {
+      at = k - 3;
+      break;
+    }
+  ASSERT_LT(at, deck.size());
+  ASSERT_EQ(deck[at].compare(0, 2, "GR"), 0);
+  auto with_field = [&](const std::string& f) {
+    std::vector<std::string> d = deck;
+    d[at].replace(2, 6, std::string(6 - f.size(), ' ') + f);
+    return d;
+  };
+  std::string console[3];
+  fs::path dir[3];
+  EXPECT_EQ(run_korw(with_field("106."), console[0], dir[0]), 0) << console[0];
+  EXPECT_EQ(run_korw(with_field("1.06E2"), console[1], dir[1]), 0) << console[1];
+  std::ifstream a(dir[0] / "t95", std::ios::binary), b(dir[1] / "t95", std::ios::binary);
+  const std::string ra((std::istreambuf_iterator<char>(a)), {});
+  const std::string rb((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_FALSE(ra.empty());
+  EXPECT_EQ(ra, rb) << "the same results from the field in either form";
+  EXPECT_EQ(run_korw(with_field("12X.4"), console[2], dir[2]), 1);
+  const std::string msg = "RECORD " + std::to_string(at + 1) +
+                          " OF THE INPUT DECK, FIELD 1 (COLUMNS 3-8) IS NOT A NUMBER: \" 12X.4\"";
+  EXPECT_NE(console[2].find(msg), std::string::npos) << console[2];
+  for (const fs::path& d : dir) {
+    std::error_code ec;
+    fs::remove_all(d, ec);
+  }
+}
+
 TEST(Program, MultipleProfilesAndConsoleLines) {
   std::string console;
   fs::path dir;

@@ -527,3 +527,39 @@ TEST(SectSavrec, StoreKeepsEveryRecordOfNineKinds) {
 
 }  // namespace
 }  // namespace korw::test
+
+namespace korw::test {
+namespace {
+
+// The images of a large data set decoded ahead, in shares side by side: each plain image
+// holds exactly its own fields; one that is not plain is left for its reader.
+TEST(SectAhead, EveryPlainImageGetsItsOwnFields) {
+  auto st = std::make_unique<KorwState>();
+  auto& imgs = st->cardim.IMG91;
+  constexpr int kImages = 13001;  // several shares, not a multiple of their size
+  for (int i = 0; i < kImages; ++i) {
+    char c[81];
+    std::snprintf(c, sizeof c, "GR%6d%8.2f%8d%8s%8s%8s%8s%8s%8s%8d", i % 1000, 0.25 * i, -i, "",
+                  "", "", "", "", "", i);
+    std::string text(c);
+    if (i % 997 == 5) text.replace(10, 8, "  1.5E+2");  // not plain: an exponent
+    imgs.emplace_back(text);
+  }
+  decode_kept(*st);
+  for (int i = 0; i < kImages; ++i) {
+    const auto& img = imgs[static_cast<size_t>(i)];
+    if (i % 997 == 5) {
+      EXPECT_FALSE(img.decoded) << i;
+      continue;
+    }
+    ASSERT_TRUE(img.decoded) << i;
+    EXPECT_EQ(img.F[0], static_cast<float>(i % 1000)) << i;
+    EXPECT_EQ(img.F[1], 0.25f * static_cast<float>(i)) << i;
+    EXPECT_EQ(img.F[2], static_cast<float>(-i)) << i;
+    EXPECT_EQ(img.F[3], 0.0f) << i;
+    EXPECT_EQ(img.F[9], static_cast<float>(i)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace korw::test
