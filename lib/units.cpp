@@ -461,6 +461,11 @@ void Units::finish_writes(bool quiet) const {
 
 void Units::write_in_background(bool on) { background_ = on; }
 
+void Units::console_in_background() {
+  Unit* c = locate(kConsole);
+  if (c && background_ && !memory_ && c->out && !isatty(fileno(c->out))) c->background = true;
+}
+
 // The unit's writer: for a named file one that no open unit holds, or a new one; the
 // scratch files, small and soon read again, share one.
 Units::Background& Units::writer_of(Unit* u) {

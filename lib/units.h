@@ -123,6 +123,11 @@ class Units {
   // sees of the file is as before; a refused record is named by write_failure() at close.
   // A write to such a unit returns kIoOk once the records are handed over.
   void write_in_background(bool on);
+  // The console's lines too, once the program writes standard error through the console unit
+  // alone (the dialogue that binds the units is over): when standard error is not a
+  // terminal, while writing in the background. A console read, and every close or end of
+  // the units, first waits until the lines handed over are out.
+  void console_in_background();
   void put_memory_file(const std::string& name, std::string_view bytes);
   std::string memory_file(const std::string& name) const;
   bool is_open(int unit) const;

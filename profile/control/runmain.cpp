@@ -220,6 +220,8 @@ void RUNMAIN(KorwState& s, int argc, char** argv) {
   s.versn.VDATE = padded(kVersionDate, 15);
 
   bind_units(s, argc, argv);
+  // From here on the console is written through its unit alone.
+  s.units.console_in_background();
 
   BANNER(s);
   s.units.endfile(s.unitbl.IT92);
