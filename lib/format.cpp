@@ -595,7 +595,7 @@ void right(char* f, int w, const char* s, int n) {
   }
 }
 
-// An I field of width 8 .. 16 without a minimum digit count: the number built at the end of
+// An I field of width 1 .. 16 without a minimum digit count: the number built at the end of
 // 16 blanks and the last w of them stored as two words. Same text as put_i (asterisks when
 // the number is wider than the field).
 [[gnu::always_inline]] inline void put_i16(int64_t v, char* f, int w, bool plus) {
@@ -1347,14 +1347,26 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
       const size_t w = static_cast<size_t>(op.w);
       const size_t most = std::min(static_cast<size_t>(op.rep), n_items - std::min(ii, n_items));
       char* const f = rec.room(most * w);
-      const FReal fs = scale != 0 || plus ? f_real(op.w, op.d, scale, plus) : freal[pc];
+      FReal other;
+      const FReal* fs = &freal[pc];
+      if (scale != 0 || plus) {
+        other = f_real(op.w, op.d, scale, plus);
+        fs = &other;
+      }
       size_t run = 0;
+      if (most == 1 && items[ii].kind == Item::Kind::Real) {  // a field of its own, in line
+        put_f_real<true>(*fs, items[ii].d, f);
+        run = 1;
+      } else if (most == 1 && items[ii].kind == Item::Kind::Double) {
+        put_f_real<false>(*fs, items[ii].d, f);
+        run = 1;
+      }
       while (run < most) {
         const Item::Kind kind = items[ii + run].kind;
         if (kind == Item::Kind::Real) {
-          run += put_f_run<true>(fs, &items[ii + run], most - run, f + run * w);
+          run += put_f_run<true>(*fs, &items[ii + run], most - run, f + run * w);
         } else if (kind == Item::Kind::Double) {
-          run += put_f_run<false>(fs, &items[ii + run], most - run, f + run * w);
+          run += put_f_run<false>(*fs, &items[ii + run], most - run, f + run * w);
         } else {
           break;
         }
@@ -1395,7 +1407,7 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
             fill_stars(rec.field(w > 0 ? w : 1), w > 0 ? w : 1);
             break;
           }
-          if (m < 0 && w >= 8 && w <= 16) {
+          if (m < 0 && w >= 1 && w <= 16) {
             put_i16(v, rec.field(w), w, plus);
             break;
           }
