@@ -1227,6 +1227,19 @@ inline void put_a(char* f, int w, std::string_view t) {
                           std::to_string(kMaxRecords) + " records");
 }
 
+// Ends the record being made (if any) and starts the next where `out` says.
+[[gnu::always_inline]] inline void start_record(Rec& r, Records& out, const std::string& text,
+                                                size_t width_hint) {
+  r.finish();
+  if (out.used >= kMaxRecords) [[unlikely]]
+    too_many_records(text);
+  r.s = out.next();
+  // Sized once for the whole record, so that a new string is allocated once.
+  if (r.s->size() < width_hint + Rec::kSlack) r.s->resize(width_hint + Rec::kSlack, ' ');
+  r.pos = 0;
+  r.hi = 0;
+}
+
 void Format::Impl::prepare() {
   freal.resize(ops.size());
   for (size_t k = 0; k < ops.size(); ++k)
@@ -1234,22 +1247,12 @@ void Format::Impl::prepare() {
 }
 
 void Format::Impl::write(std::span<const Item> items, Records& out) const {
-  auto new_record = [&](Rec& r) {
-    r.finish();
-    if (out.used >= kMaxRecords) [[unlikely]]
-      too_many_records(text);
-    r.s = out.next();
-    // Sized once for the whole record, so that a new string is allocated once.
-    if (r.s->size() < width_hint + Rec::kSlack) r.s->resize(width_hint + Rec::kSlack, ' ');
-    r.pos = 0;
-    r.hi = 0;
-  };
   Rec rec;
   struct Finish {
     Rec& r;
     ~Finish() { r.finish(); }
   } finish_last{rec};
-  new_record(rec);
+  start_record(rec, out, text, width_hint);
   std::array<int32_t, kMaxDepth + 1> count;  // set by each group as it opens
   int depth_now = 0;
   size_t ii = 0;
@@ -1264,7 +1267,7 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
     if (pc == n_ops) {
       if (ii >= n_items || !consumed || !revert_data) break;
       // Format reversion: a new record, then on from the last top-level group.
-      new_record(rec);
+      start_record(rec, out, text, width_hint);
       pc = revert;
       depth_now = 0;
       consumed = false;
@@ -1314,7 +1317,7 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
         ++pc;
         continue;
       case Code::Slash:
-        for (int r = 0; r < op.rep; ++r) new_record(rec);
+        for (int r = 0; r < op.rep; ++r) start_record(rec, out, text, width_hint);
         ++pc;
         continue;
       case Code::Colon:
@@ -1984,7 +1987,19 @@ struct TextHash {
 // a[0, n) == b[0, n), compared a word at a time in line: a format text is a few dozen
 // characters, too short to be worth a call to the C library.
 [[gnu::always_inline]] inline bool same_text(const char* a, const char* b, size_t n) {
-  if (n < 8) return std::memcmp(a, b, n) == 0;
+  if (n < 8) {
+    if (n < 4) {
+      bool same = true;
+      for (size_t j = 0; j < n; ++j) same &= a[j] == b[j];
+      return same;
+    }
+    uint32_t x0, y0, x1, y1;  // two overlapping words of four
+    std::memcpy(&x0, a, 4);
+    std::memcpy(&y0, b, 4);
+    std::memcpy(&x1, a + n - 4, 4);
+    std::memcpy(&y1, b + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
   uint64_t diff = 0;
   size_t j = 0;
   for (; j + 8 <= n; j += 8) {
