@@ -50,6 +50,10 @@ struct Op {
   int32_t e = -1;    // exponent digits (E, G); -1 when absent
   int32_t n = 0;     // X/T/TL/TR count, P factor, literal offset, group partner index
   int32_t len = 0;   // literal length
+  // Writing, for data descriptors: the nX and TRn right after this one, taken with it (the
+  // columns they move right) and the operation that follows them.
+  int32_t after = 0;
+  int32_t next = 0;
 };
 
 struct FReal;
@@ -1241,6 +1245,20 @@ inline void put_a(char* f, int w, std::string_view t) {
 }
 
 void Format::Impl::prepare() {
+  for (size_t k = 0; k < ops.size(); ++k) {
+    size_t j = k + 1;
+    if (is_data(ops[k].code)) {
+      int64_t skip = 0;
+      for (; j < ops.size() && (ops[j].code == Code::X || ops[j].code == Code::TR); ++j)
+        skip += ops[j].n;
+      if (skip > INT32_MAX) {  // left to the X operations themselves
+        j = k + 1;
+        skip = 0;
+      }
+      ops[k].after = static_cast<int32_t>(skip);
+    }
+    ops[k].next = static_cast<int32_t>(j);
+  }
   freal.resize(ops.size());
   for (size_t k = 0; k < ops.size(); ++k)
     if (ops[k].code == Code::F && ops[k].w > 0) freal[k] = f_real(ops[k].w, ops[k].d, 0, false);
@@ -1477,7 +1495,8 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
           break;
       }
     }
-    ++pc;
+    rec.pos += static_cast<size_t>(op.after);  // the nX after the field
+    pc = static_cast<size_t>(op.next);
   }
 }
 
