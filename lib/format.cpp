@@ -2035,25 +2035,36 @@ struct TextHash {
 
 }  // namespace
 
+namespace {
+
+// Where a format text was last seen by this thread, and its parsed format.
+struct Seen {
+  const char* p = nullptr;
+  size_t n = 0;
+  const Format* f = nullptr;
+  const char* text = nullptr;  // the cached format's own copy of the text
+};
+
+// The slow side of format_of, out of line so that the quick look-up saves no registers.
+[[gnu::noinline]] const Format& look_up(Seen& s, std::string_view text) {
+  const Format& f = format_cached(text);
+  s = Seen{text.data(), text.size(), &f, f.text().data()};
+  return f;
+}
+
+}  // namespace
+
 const Format& format_of(std::string_view text) {
   // Listing routines hand the same literal on every call, so a small table keyed by where
   // the text lies answers most calls without hashing the text or taking the lock. The text
   // itself is compared as well: a caller's buffer may hold another format the next time.
-  struct Seen {
-    const char* p = nullptr;
-    size_t n = 0;
-    const Format* f = nullptr;
-    const char* text = nullptr;  // the cached format's own copy of the text
-  };
   constexpr int kBits = 9;
   thread_local std::array<Seen, size_t{1} << kBits> seen;
   const uint64_t a = reinterpret_cast<uintptr_t>(text.data()) ^ (uint64_t{text.size()} << 48);
   Seen& s = seen[(a * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
   if (s.p == text.data() && s.n == text.size() && s.f && same_text(s.text, text.data(), s.n))
     return *s.f;
-  const Format& f = format_cached(text);
-  s = Seen{text.data(), text.size(), &f, f.text().data()};
-  return f;
+  return look_up(s, text);
 }
 
 std::vector<std::string> fwrite(std::string_view fmt, std::span<const Item> items) {
