@@ -761,10 +761,10 @@ constexpr uint64_t kLowBytes[] = {0,
 
 // The last 16 characters of a short F field are seven blanks and nine characters: the
 // integer places, the point and the decimals. With nb of the nine blanked (leading zeros),
-// `mask` covers the bytes 0 .. 6 + nb of the 16 (as two words) and `fill` holds blanks
+// `keep` clears the bytes 0 .. 6 + nb of the 16 (as two words) and `fill` holds blanks
 // there with the sign at byte 6 + nb: none, '-' or '+' (kLead[0, 1, 2][nb]).
 struct Lead {
-  uint64_t mask[2], fill[2];
+  uint64_t keep[2], fill[2];
 };
 constexpr auto kLead = [] {
   std::array<std::array<Lead, 9>, 3> t{};
@@ -772,9 +772,10 @@ constexpr auto kLead = [] {
     for (int k = 0; k < 3; ++k) {
       const int last = 6 + nb;
       Lead& l = t[k][nb];
+      l.keep[0] = l.keep[1] = ~uint64_t{0};
       for (int b = 0; b <= last; ++b) {
         const uint64_t c = b < last || k == 0 ? ' ' : k == 1 ? '-' : '+';
-        l.mask[b / 8] |= uint64_t{0xff} << (8 * (b % 8));
+        l.keep[b / 8] &= ~(uint64_t{0xff} << (8 * (b % 8)));
         l.fill[b / 8] |= c << (8 * (b % 8));
       }
     }
@@ -868,8 +869,8 @@ template <bool kExact, int kStore>
   uint64_t t1 = ((digs >> 8) & fs.int_mask) | fs.dot | (digs & fs.frac_mask);
   // Blanks up to the first character shown, the sign (or a blank) just before it.
   const Lead& ld = fs.lead[neg][nb];
-  t0 ^= (t0 ^ ld.fill[0]) & ld.mask[0];
-  t1 ^= (t1 ^ ld.fill[1]) & ld.mask[1];
+  t0 = (t0 & ld.keep[0]) | ld.fill[0];
+  t1 = (t1 & ld.keep[1]) | ld.fill[1];
   // Stored without reading back: overlapping moves of whole words (w is the same for every
   // field of one descriptor, so the choice of moves is predicted).
   const int w = fs.w;
