@@ -17,6 +17,10 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace kor {
 
 namespace {
@@ -46,6 +50,10 @@ struct Op {
   int32_t e = -1;    // exponent digits (E, G); -1 when absent
   int32_t n = 0;     // X/T/TL/TR count, P factor, literal offset, group partner index
   int32_t len = 0;   // literal length
+  // Writing, for data descriptors: the nX and TRn right after this one, taken with it (the
+  // columns they move right) and the operation that follows them.
+  int32_t after = 0;
+  int32_t next = 0;
 };
 
 struct FReal;
@@ -591,7 +599,7 @@ void right(char* f, int w, const char* s, int n) {
   }
 }
 
-// An I field of width 8 .. 16 without a minimum digit count: the number built at the end of
+// An I field of width 1 .. 16 without a minimum digit count: the number built at the end of
 // 16 blanks and the last w of them stored as two words. Same text as put_i (asterisks when
 // the number is wider than the field).
 [[gnu::always_inline]] inline void put_i16(int64_t v, char* f, int w, bool plus) {
@@ -753,20 +761,21 @@ constexpr uint64_t kLowBytes[] = {0,
 
 // The last 16 characters of a short F field are seven blanks and nine characters: the
 // integer places, the point and the decimals. With nb of the nine blanked (leading zeros),
-// `mask` covers the bytes 0 .. 6 + nb of the 16 (as two words) and `fill` holds blanks
-// there with the sign at byte 6 + nb: none, '-' or '+' (kLead[nb][0, 1, 2]).
+// `keep` clears the bytes 0 .. 6 + nb of the 16 (as two words) and `fill` holds blanks
+// there with the sign at byte 6 + nb: none, '-' or '+' (kLead[0, 1, 2][nb]).
 struct Lead {
-  uint64_t mask[2], fill[2];
+  uint64_t keep[2], fill[2];
 };
 constexpr auto kLead = [] {
-  std::array<std::array<Lead, 3>, 9> t{};
+  std::array<std::array<Lead, 9>, 3> t{};
   for (int nb = 0; nb <= 8; ++nb) {
     for (int k = 0; k < 3; ++k) {
       const int last = 6 + nb;
-      Lead& l = t[nb][k];
+      Lead& l = t[k][nb];
+      l.keep[0] = l.keep[1] = ~uint64_t{0};
       for (int b = 0; b <= last; ++b) {
         const uint64_t c = b < last || k == 0 ? ' ' : k == 1 ? '-' : '+';
-        l.mask[b / 8] |= uint64_t{0xff} << (8 * (b % 8));
+        l.keep[b / 8] &= ~(uint64_t{0xff} << (8 * (b % 8)));
         l.fill[b / 8] |= c << (8 * (b % 8));
       }
     }
@@ -775,18 +784,20 @@ constexpr auto kLead = [] {
 }();
 
 // An F descriptor (w > 0) prepared for REAL items under the current scale factor and sign
-// mode: what put_f_real8 needs of it, worked out once for a run of fields.
+// mode: what put_f_short needs of it, worked out once for a run of fields.
 struct FReal {
   int w, d, scale;
   bool plus;
-  bool short_form;  // d <= 7 and 0 <= d + scale <= 9: put_f_real8 may take the values
+  bool short_form;  // d <= 7 and 0 <= d + scale <= 9: put_f_short may take the values
   int k;            // 8 - d integer places among eight digits
   double pow10;     // 10**(d + scale)
   // The last eight of the nine characters from the eight digits: digits 1 .. k-1 moved down
   // a byte, the point, digits k .. 7 in place.
   uint64_t int_mask, dot, frac_mask;
-  int plus_lead;    // the lead of a value that is not negative: 2 ('+') under SP, else 0
-  int zero_ok[2];   // "0." shown before the point, without and with a sign
+  // Indexed by the value's sign bit (not negative, negative):
+  const Lead* lead[2];  // the row of kLead: none or '+' under SP, and '-'
+  int min_nb[2];        // fewest leading blanks of the nine with which the field fits
+  int zero_ok[2];       // "0." shown before the point
 };
 
 inline FReal f_real(int w, int d, int scale, bool plus) {
@@ -803,45 +814,71 @@ inline FReal f_real(int w, int d, int scale, bool plus) {
   r.int_mask = kLowBytes[r.k - 1];
   r.dot = uint64_t{'.'} << (8 * (r.k - 1));
   r.frac_mask = ~kLowBytes[r.k];
-  r.plus_lead = plus ? 2 : 0;
-  r.zero_ok[0] = d == 0 || d + 2 <= w;
+  r.lead[0] = kLead[plus ? 2 : 0].data();
+  r.lead[1] = kLead[1].data();
+  r.min_nb[0] = 9 + plus - w;  // the field is 9 - nb characters and the sign
+  r.min_nb[1] = 10 - w;
+  r.zero_ok[0] = d == 0 || d + 2 + plus <= w;
   r.zero_ok[1] = d == 0 || d + 3 <= w;
   return r;
 }
 
-// The F field of a REAL of up to eight digits, built without loops or data-dependent
-// branches: the eight digits of the scaled integer with the point put in by masks and
-// shifts, the leading zeros blanked by a mask and the sign set just before the first
-// character shown. Writes all w characters and returns true; false (field untouched) when
-// the value or the field is outside this method or the value does not fit, which the exact
-// integer method and the general path then decide. Same digits and layout as build_f: "0."
-// kept where the field has room, a negative value rounding to zero keeps its sign.
-[[gnu::always_inline]] inline bool put_f_real8(const FReal& fs, float v, char* f) {
+// x rounded to an integer half to even (x >= 0 below 2**52), the processor's rounding: one
+// conversion on x86-64, elsewhere adding and taking away 2**52.
+[[gnu::always_inline]] inline int64_t round_even(double x) {
+#if defined(__x86_64__)
+  return _mm_cvtsd_si64(_mm_set_sd(x));
+#else
+  return static_cast<int64_t>((x + 0x1p52) - 0x1p52);
+#endif
+}
+
+// The F field of a REAL (kExact) or a DOUBLE of up to eight digits, built without loops or
+// data-dependent branches: the eight digits of the scaled integer with the point put in by
+// masks and shifts, the leading zeros blanked by a mask and the sign set just before the
+// first character shown. Writes all w characters and returns true; false (field untouched)
+// when the value or the field is outside this method or the value does not fit, which the
+// exact integer method and the general path then decide. Same digits and layout as build_f:
+// "0." kept where the field has room, a negative value rounding to zero keeps its sign.
+// kStore picks the moves that store the field: 1 for a width of 9 .. 16 (two words), 0 for
+// any width.
+template <bool kExact, int kStore>
+[[gnu::always_inline]] inline bool put_f_short(const FReal& fs, double v, char* f) {
   if (!fs.short_form) return false;
-  // |v| * 10**p is exact in double (the 24-bit mantissa times at most the 21 bits of 5**9),
-  // and adding and taking away 2**52 rounds it to an integer half to even, the processor's
-  // rounding; NaN, the infinities and anything of nine digits or more go on.
-  const double scaled = (std::fabs(static_cast<double>(v)) * fs.pow10 + 0x1p52) - 0x1p52;
-  if (!(scaled < 1e8)) return false;
+  // For a REAL, |v| * 10**p is exact in double (the 24-bit mantissa times at most the 21
+  // bits of 5**9), so rounding it half to even rounds the value itself. For a DOUBLE the
+  // product is rounded once, to the nearest double; the halves between integers are doubles
+  // at this size, so the exact product lies on the same side of each half as the rounded
+  // one, unless the rounded one is a half itself: that case goes on to the exact method.
+  // NaN, the infinities and anything of nine digits or more go on too.
+  const double prod = std::fabs(v) * fs.pow10;
+  if (!(prod < 99999999.5)) return false;  // the largest that rounds below 10**8
+  const int64_t scaled = round_even(prod);
+  if constexpr (!kExact) {
+    if (std::fabs(prod - static_cast<double>(scaled)) == 0.5) return false;
+  }
   const uint64_t digs = eight_digits(static_cast<uint32_t>(scaled));
-  const bool neg = std::signbit(v);
-  const int sign = neg | fs.plus;
+  const int neg = std::signbit(v) ? 1 : 0;
   // Leading zero digits (seven for zero, which then shows as "0." or "."; the count is
   // only compared with the integer places, where seven and eight decide alike).
   const int lz = __builtin_ctzll((digs ^ 0x3030303030303030ull) | (1ull << 63)) >> 3;
-  const int nb = lz >= fs.k ? fs.k - fs.zero_ok[sign] : lz;  // leading blanks of nine
-  if (9 - nb + sign > fs.w) return false;
+  const int nb = lz >= fs.k ? fs.k - fs.zero_ok[neg] : lz;  // leading blanks of nine
+  if (nb < fs.min_nb[neg]) return false;
   // The 16 characters before the field's end: the first digit at byte 7, then the rest.
   uint64_t t0 = digs << 56;
   uint64_t t1 = ((digs >> 8) & fs.int_mask) | fs.dot | (digs & fs.frac_mask);
   // Blanks up to the first character shown, the sign (or a blank) just before it.
-  const Lead& ld = kLead[nb][neg ? 1 : fs.plus_lead];
-  t0 ^= (t0 ^ ld.fill[0]) & ld.mask[0];
-  t1 ^= (t1 ^ ld.fill[1]) & ld.mask[1];
+  const Lead& ld = fs.lead[neg][nb];
+  t0 = (t0 & ld.keep[0]) | ld.fill[0];
+  t1 = (t1 & ld.keep[1]) | ld.fill[1];
   // Stored without reading back: overlapping moves of whole words (w is the same for every
   // field of one descriptor, so the choice of moves is predicted).
   const int w = fs.w;
-  if (w >= 16) {
+  if constexpr (kStore == 1) {
+    const uint64_t x = t0 >> (8 * (16 - w));
+    std::memcpy(f, &x, 8);
+    std::memcpy(f + w - 8, &t1, 8);
+  } else if (w >= 16) {
     if (w > 16) std::memset(f, ' ', w - 16);
     std::memcpy(f + w - 16, &t0, 8);
     std::memcpy(f + w - 8, &t1, 8);
@@ -869,9 +906,29 @@ void put_f(double v, char* f, int w, int d, int scale, bool plus) {
 
 // The F field (w > 0) of a REAL: by the eight-digit build where it covers the value,
 // otherwise as a double by the exact integer method or the general path.
-[[gnu::always_inline]] inline void put_f_real(const FReal& fs, float v, char* f) {
-  if (put_f_real8(fs, v, f)) return;
+template <bool kExact, int kStore = 0>
+[[gnu::always_inline]] inline void put_f_real(const FReal& fs, double v, char* f) {
+  if (put_f_short<kExact, kStore>(fs, v, f)) return;
   put_f(v, f, fs.w, fs.d, fs.scale, fs.plus);
+}
+
+// The F fields (w > 0) of a run of items of one kind, REAL (kExact) or DOUBLE, side by side
+// from f on; returns how many were written (the run stops at an item of another kind). The
+// descriptor is taken by value, so that the stores of the fields cannot be taken to change it.
+template <bool kExact, int kStore>
+[[gnu::always_inline]] inline size_t put_f_run_as(const FReal fs, const Item* it, size_t most,
+                                                  char* f) {
+  constexpr Item::Kind kind = kExact ? Item::Kind::Real : Item::Kind::Double;
+  size_t run = 0;
+  for (; run < most && it[run].kind == kind; ++run, f += fs.w)
+    put_f_real<kExact, kStore>(fs, it[run].d, f);
+  return run;
+}
+
+template <bool kExact>
+[[gnu::noinline]] size_t put_f_run(const FReal& fs, const Item* it, size_t most, char* f) {
+  if (fs.w >= 9 && fs.w <= 16) return put_f_run_as<kExact, 1>(fs, it, most, f);
+  return put_f_run_as<kExact, 0>(fs, it, most, f);
 }
 
 // F0.d: the narrowest field that holds the value.
@@ -1170,30 +1227,51 @@ inline void put_a(char* f, int w, std::string_view t) {
 // Writing
 // ============================================================================================
 
+[[noreturn, gnu::cold, gnu::noinline]] void too_many_records(const std::string& text) {
+  throw std::length_error("format " + text + " writes more than " +
+                          std::to_string(kMaxRecords) + " records");
+}
+
+// Ends the record being made (if any) and starts the next where `out` says.
+[[gnu::always_inline]] inline void start_record(Rec& r, Records& out, const std::string& text,
+                                                size_t width_hint) {
+  r.finish();
+  if (out.used >= kMaxRecords) [[unlikely]]
+    too_many_records(text);
+  r.s = out.next();
+  // Sized once for the whole record, so that a new string is allocated once.
+  if (r.s->size() < width_hint + Rec::kSlack) r.s->resize(width_hint + Rec::kSlack, ' ');
+  r.pos = 0;
+  r.hi = 0;
+}
+
 void Format::Impl::prepare() {
+  for (size_t k = 0; k < ops.size(); ++k) {
+    size_t j = k + 1;
+    if (is_data(ops[k].code)) {
+      int64_t skip = 0;
+      for (; j < ops.size() && (ops[j].code == Code::X || ops[j].code == Code::TR); ++j)
+        skip += ops[j].n;
+      if (skip > INT32_MAX) {  // left to the X operations themselves
+        j = k + 1;
+        skip = 0;
+      }
+      ops[k].after = static_cast<int32_t>(skip);
+    }
+    ops[k].next = static_cast<int32_t>(j);
+  }
   freal.resize(ops.size());
   for (size_t k = 0; k < ops.size(); ++k)
     if (ops[k].code == Code::F && ops[k].w > 0) freal[k] = f_real(ops[k].w, ops[k].d, 0, false);
 }
 
 void Format::Impl::write(std::span<const Item> items, Records& out) const {
-  auto new_record = [&](Rec& r) {
-    r.finish();
-    if (out.used >= kMaxRecords)
-      throw std::length_error("format " + text + " writes more than " +
-                              std::to_string(kMaxRecords) + " records");
-    r.s = out.next();
-    // Sized once for the whole record, so that a new string is allocated once.
-    if (r.s->size() < width_hint + Rec::kSlack) r.s->resize(width_hint + Rec::kSlack, ' ');
-    r.pos = 0;
-    r.hi = 0;
-  };
   Rec rec;
   struct Finish {
     Rec& r;
     ~Finish() { r.finish(); }
   } finish_last{rec};
-  new_record(rec);
+  start_record(rec, out, text, width_hint);
   std::array<int32_t, kMaxDepth + 1> count;  // set by each group as it opens
   int depth_now = 0;
   size_t ii = 0;
@@ -1208,7 +1286,7 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
     if (pc == n_ops) {
       if (ii >= n_items || !consumed || !revert_data) break;
       // Format reversion: a new record, then on from the last top-level group.
-      new_record(rec);
+      start_record(rec, out, text, width_hint);
       pc = revert;
       depth_now = 0;
       consumed = false;
@@ -1258,7 +1336,7 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
         ++pc;
         continue;
       case Code::Slash:
-        for (int r = 0; r < op.rep; ++r) new_record(rec);
+        for (int r = 0; r < op.rep; ++r) start_record(rec, out, text, width_hint);
         ++pc;
         continue;
       case Code::Colon:
@@ -1286,11 +1364,11 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
       }
     }
     if (op.code == Code::F && op.w > 0) {
-      // A run of REAL items under one F descriptor (a row of a result table): room for the
-      // whole run is made once and the fields are written side by side.
+      // A run of REAL and DOUBLE items under one F descriptor (a row of a result table):
+      // room for the whole run is made once and the fields are written side by side.
       const size_t w = static_cast<size_t>(op.w);
       const size_t most = std::min(static_cast<size_t>(op.rep), n_items - std::min(ii, n_items));
-      char* f = rec.room(most * w);
+      char* const f = rec.room(most * w);
       FReal other;
       const FReal* fs = &freal[pc];
       if (scale != 0 || plus) {
@@ -1298,8 +1376,23 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
         fs = &other;
       }
       size_t run = 0;
-      for (; run < most && items[ii + run].kind == Item::Kind::Real; ++run, f += w)
-        put_f_real(*fs, static_cast<float>(items[ii + run].d), f);
+      if (most == 1 && items[ii].kind == Item::Kind::Real) {  // a field of its own, in line
+        put_f_real<true>(*fs, items[ii].d, f);
+        run = 1;
+      } else if (most == 1 && items[ii].kind == Item::Kind::Double) {
+        put_f_real<false>(*fs, items[ii].d, f);
+        run = 1;
+      }
+      while (run < most) {
+        const Item::Kind kind = items[ii + run].kind;
+        if (kind == Item::Kind::Real) {
+          run += put_f_run<true>(*fs, &items[ii + run], most - run, f + run * w);
+        } else if (kind == Item::Kind::Double) {
+          run += put_f_run<false>(*fs, &items[ii + run], most - run, f + run * w);
+        } else {
+          break;
+        }
+      }
       if (run > 0) {
         rec.advance(run * w);
         ii += run;
@@ -1336,7 +1429,7 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
             fill_stars(rec.field(w > 0 ? w : 1), w > 0 ? w : 1);
             break;
           }
-          if (m < 0 && w >= 8 && w <= 16) {
+          if (m < 0 && w >= 1 && w <= 16) {
             put_i16(v, rec.field(w), w, plus);
             break;
           }
@@ -1351,10 +1444,6 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
           if (it.kind == Item::Kind::Text) {
             const int fw = w > 0 ? w : 1;
             fill_stars(rec.field(fw), fw);
-            break;
-          }
-          if (w > 0 && it.kind == Item::Kind::Real) {
-            put_f_real(f_real(w, op.d, scale, plus), static_cast<float>(it.d), rec.field(w));
             break;
           }
           const double v = item_real(it);
@@ -1407,7 +1496,8 @@ void Format::Impl::write(std::span<const Item> items, Records& out) const {
           break;
       }
     }
-    ++pc;
+    rec.pos += static_cast<size_t>(op.after);  // the nX after the field
+    pc = static_cast<size_t>(op.next);
   }
 }
 
@@ -1899,8 +1989,9 @@ struct TextHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// The shared cache: every format parsed so far, kept for the program's life.
-const Format& format_cached(std::string_view text) {
+// The shared cache: every format parsed so far, kept for the program's life. Out of line:
+// the look-up before it answers nearly every call without it.
+[[gnu::noinline]] const Format& format_cached(std::string_view text) {
   static std::mutex mu;
   static std::unordered_map<std::string, std::unique_ptr<Format>, TextHash, std::equal_to<>>
       cache;
@@ -1913,27 +2004,68 @@ const Format& format_cached(std::string_view text) {
   return ref;
 }
 
+// a[0, n) == b[0, n), compared a word at a time in line: a format text is a few dozen
+// characters, too short to be worth a call to the C library.
+[[gnu::always_inline]] inline bool same_text(const char* a, const char* b, size_t n) {
+  if (n < 8) {
+    if (n < 4) {
+      bool same = true;
+      for (size_t j = 0; j < n; ++j) same &= a[j] == b[j];
+      return same;
+    }
+    uint32_t x0, y0, x1, y1;  // two overlapping words of four
+    std::memcpy(&x0, a, 4);
+    std::memcpy(&y0, b, 4);
+    std::memcpy(&x1, a + n - 4, 4);
+    std::memcpy(&y1, b + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  uint64_t diff = 0;
+  size_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + j, 8);
+    std::memcpy(&y, b + j, 8);
+    diff |= x ^ y;
+  }
+  uint64_t x, y;  // the last eight characters, overlapping the words before them
+  std::memcpy(&x, a + n - 8, 8);
+  std::memcpy(&y, b + n - 8, 8);
+  return (diff | (x ^ y)) == 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Where a format text was last seen by this thread, and its parsed format.
+struct Seen {
+  const char* p = nullptr;
+  size_t n = 0;
+  const Format* f = nullptr;
+  const char* text = nullptr;  // the cached format's own copy of the text
+};
+
+// The slow side of format_of, out of line so that the quick look-up saves no registers.
+[[gnu::noinline]] const Format& look_up(Seen& s, std::string_view text) {
+  const Format& f = format_cached(text);
+  s = Seen{text.data(), text.size(), &f, f.text().data()};
+  return f;
+}
+
 }  // namespace
 
 const Format& format_of(std::string_view text) {
   // Listing routines hand the same literal on every call, so a small table keyed by where
   // the text lies answers most calls without hashing the text or taking the lock. The text
   // itself is compared as well: a caller's buffer may hold another format the next time.
-  struct Seen {
-    const char* p = nullptr;
-    size_t n = 0;
-    const Format* f = nullptr;
-  };
   constexpr int kBits = 9;
   thread_local std::array<Seen, size_t{1} << kBits> seen;
   const uint64_t a = reinterpret_cast<uintptr_t>(text.data()) ^ (uint64_t{text.size()} << 48);
   Seen& s = seen[(a * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
-  if (s.f && s.p == text.data() && s.n == text.size() &&
-      std::memcmp(s.f->text().data(), text.data(), text.size()) == 0)
+  if (s.p == text.data() && s.n == text.size() && s.f && same_text(s.text, text.data(), s.n))
     return *s.f;
-  const Format& f = format_cached(text);
-  s = Seen{text.data(), text.size(), &f};
-  return f;
+  return look_up(s, text);
 }
 
 std::vector<std::string> fwrite(std::string_view fmt, std::span<const Item> items) {

@@ -259,3 +259,29 @@ TEST(FormatFields, TextUnderAAndLiteralsOfEveryLength) {
     }
   }
 }
+
+// nX and TRn right after a data descriptor are taken with it: the columns they skip come
+// out blank only when a later field reaches past them, a record still ends at its last
+// field, a repeat count moves once after all its fields, and a move left, a slash, a group
+// end or reversion after them sees the column they reached.
+TEST(FormatFields, BlanksAndMovesRightAfterAField) {
+  struct Case {
+    const char* fmt;
+    std::vector<Item> items;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"(I2,3X,TR2,I1)", {Item(12), Item(3)}, {"12     3"}},
+      {"(I2,5X)", {Item(12)}, {"12"}},
+      {"(3I2,2X,I1)", {Item(1), Item(2), Item(3), Item(4)}, {" 1 2 3  4"}},
+      {"(2(I1,2X),I1)", {Item(1), Item(2), Item(3)}, {"1  2  3"}},
+      {"(I1,2X)", {Item(1), Item(2)}, {"1", "2"}},
+      {"(I1,3X,/,I1,1X,'A')", {Item(1), Item(2)}, {"1", "2 A"}},
+      {"(I1,2X,I1,4X)", {Item(7)}, {"7"}},
+      {"(A3,2X,TL4,A1)", {Item("ABC"), Item("Z")}, {"AZC"}},
+      {"(F4.1,1X,1X,TR1,F4.1)", {Item(1.5f), Item(2.5)}, {" 1.5    2.5"}},
+      {"(1X,A2,3X,A6,3X,2(A8,3X),I2)",
+       {Item("GR"), Item("117.12"), Item("300."), Item("116.882"), Item(7)},
+       {" GR   117.12       300.    116.882    7"}},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Format(k.fmt).write(k.items), k.want) << k.fmt;
+}

@@ -140,7 +140,10 @@ std::vector<double> sweep_values() {
       0.9999, 0.99995, 0.099996, 0.0999, 1e-5, 1e-10, 1e-30, 1.17549435e-38, 3.4e38,
       1e10, 1e15, 1e20, 1e30, -1e30, 6.02e23, 1.0 / 3.0, 2.0 / 3.0, 3.14159265, 43560.0,
       32.2, 1.486, 0.012345, 5280.0, 12345.678, 654321.0, -0.99999, 0.095, 0.0995,
-      99.95, 999.95, 9.5, 95.0, 950.0, 9500.0};
+      99.95, 999.95, 9.5, 95.0, 950.0, 9500.0,
+      // Decimal halves that are not exact in binary: times 10**d in double precision the
+      // product rounds onto the half, while the value itself lies just above or below it.
+      2.675, 1.005, 0.65, 1.115, 0.285, 8.345, 10.005, 0.0125, 4.35, 1234.5675};
   return v;
 }
 
@@ -222,6 +225,7 @@ std::vector<WriteCase> write_cases() {
       {"(E12.4,F6.1,I4)", {D(1e-120), D(-0.04), I(7)}},
       {"(E12.4,D13.4)", {D(1e200), D(1e-200)}},
       {"(1X,F10.3,7F10.2)", {R(1), R(2), R(3), R(4), R(5), R(6), R(7), R(8), R(9)}},
+      {"(1X,8F10.2)", {R(1.5f), D(2.675), R(3), D(0.65), R(-0.004f), D(-0.0), D(1.005), R(8.345f)}},
       {"(F6.2,F6.2,F6.2)", {R(1), R(2), R(3), R(4), R(5), R(6), R(7)}},
       // Scale factors stay in force through reversion; slashes inside repeated groups.
       {"(1X,2PF8.2,(F8.2))", {R(1.5f), R(2.5f), R(3.5f)}},
