@@ -2063,7 +2063,10 @@ const Format& format_of(std::string_view text) {
   thread_local std::array<Seen, size_t{1} << kBits> seen;
   const uint64_t a = reinterpret_cast<uintptr_t>(text.data()) ^ (uint64_t{text.size()} << 48);
   Seen& s = seen[(a * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
-  if (s.p == text.data() && s.n == text.size() && s.f && same_text(s.text, text.data(), s.n))
+  // The cached format's own text (a caller holding the format asks by its text) is that
+  // format without a comparison: it never changes.
+  if (s.p == text.data() && s.n == text.size() && s.f &&
+      (s.text == text.data() || same_text(s.text, text.data(), s.n)))
     return *s.f;
   return look_up(s, text);
 }

@@ -51,10 +51,10 @@ void decode_kept(KorwState& st) {
       }
     }
   };
-  // Each thread takes a share of at least a few thousand images; a small deck is decoded
+  // Each thread takes a share of at least two thousand images; a small deck is decoded
   // here alone.
   const size_t n = imgs.size();
-  const size_t parts = std::clamp<size_t>(n / 4096, 1, 4);
+  const size_t parts = std::clamp<size_t>(n / 2048, 1, 8);
   std::vector<std::thread> helpers;
   size_t done = n;  // the images from here on are a helper's
   for (size_t k = parts - 1; k >= 1; --k) {
