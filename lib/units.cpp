@@ -749,9 +749,10 @@ int Units::open(int unit, const OpenSpec& spec) {
     // Sequential listings and the results file run to many megabytes and are read again
     // pass after pass: give the stream a buffer of 64 KiB, so that each system call moves
     // sixteen disk blocks. The C library would ignore the size without a buffer of our own
-    // and take one block.
+    // and take one block. The buffer is not cleared: a small file touches only the part of
+    // it that its records fill.
     constexpr size_t kBuf = size_t{1} << 16;
-    u->iobuf = std::make_unique<char[]>(kBuf);
+    u->iobuf = std::make_unique_for_overwrite<char[]>(kBuf);
     std::setvbuf(u->in, u->iobuf.get(), _IOFBF, kBuf);
     // An empty file holds no records; one with contents is counted when a count is asked.
     struct stat st;
