@@ -32,6 +32,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "lib/stop.h"
@@ -250,10 +251,35 @@ struct Units::Background {
     uint16_t count;
     What what;
   };
+  // Items held by their bytes: an item is copied as its bytes (it is trivially copyable),
+  // many at a time, where a vector would construct them one by one.
+  class ItemStore {
+   public:
+    size_t size() const { return n_; }
+    Item* data() { return reinterpret_cast<Item*>(mem_.get()); }
+    void reserve(size_t cap) {
+      if (cap <= cap_) return;
+      auto mem = std::make_unique_for_overwrite<std::byte[]>(cap * sizeof(Item));
+      if (n_) std::memcpy(mem.get(), mem_.get(), n_ * sizeof(Item));
+      mem_ = std::move(mem);
+      cap_ = cap;
+    }
+    void append(std::span<const Item> its) {
+      if (n_ + its.size() > cap_) reserve(std::max(2 * cap_, n_ + its.size()));
+      if (!its.empty()) std::memcpy(mem_.get() + n_ * sizeof(Item), its.data(), its.size_bytes());
+      n_ += its.size();
+    }
+    void clear() { n_ = 0; }
+
+   private:
+    std::unique_ptr<std::byte[]> mem_;
+    size_t n_ = 0, cap_ = 0;
+  };
+  static_assert(std::is_trivially_copyable_v<Item> && std::is_trivially_destructible_v<Item>);
   // The texts of the items follow one another in `text`, in the order of the items.
   struct Batch {
     std::vector<Job> jobs;
-    std::vector<Item> items;
+    ItemStore items;
     std::string text;
     std::vector<Report> reports;
     // A batch with room for a full load, so that filling it allocates nothing.
@@ -293,10 +319,11 @@ struct Units::Background {
     Batch& b = filling;
     const size_t first = b.items.size();
     if (what == What::Text || what == What::Frame) {
-      b.items.emplace_back(text);
+      const Item it(text);
+      b.items.append(std::span<const Item>(&it, 1));
       b.text.append(text);
     } else if (what == What::Records) {
-      b.items.insert(b.items.end(), its.begin(), its.end());
+      b.items.append(its);
       // Texts that follow one another in the caller's memory (the fields of a card) are
       // copied in one piece.
       const char* from = nullptr;
@@ -394,7 +421,7 @@ struct Units::Background {
   void write(Batch& b) {
     // The texts point into the batch's own copy again.
     size_t at = 0;
-    for (Item& it : b.items)
+    for (Item& it : std::span<Item>(b.items.data(), b.items.size()))
       if (it.kind == Item::Kind::Text) {
         it.s = std::string_view(b.text.data() + at, it.s.size());
         at += it.s.size();
