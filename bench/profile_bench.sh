@@ -3,8 +3,10 @@
 # 14 profiles. Prints the peak memory of a run and the elapsed time of each run; with a run
 # count above 1, every run's time and then the best elapsed time (a shared machine adds
 # noise, the best run shows the program's own cost). When the bare computation of the same
-# deck is built beside korw (build/bench/bare_profile), it runs between the profile runs and
-# the ratio of the two best times is printed.
+# deck is built beside korw (build/bench/bare_profile), it runs between the profile runs, and
+# two ratios are printed: korw's best against the bare computation's best repeat within one
+# process (its arithmetic alone, warm), and against its best run as a whole program, started
+# and timed as korw is (cold, as every korw run is).
 # Usage: bench/profile_bench.sh [path/to/korw] [nsec] [npts] [nprof] [runs]
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,8 +40,15 @@ while [ "$run" -le "$runs" ]; do
   echo "$us" >> us.log
   [ "$runs" -gt 1 ] && echo "run $run: $(awk -v u="$us" 'BEGIN { printf "%.1f", u / 1000 }') ms"
   # The bare computation of the same deck, run between the profile runs so that both see the
-  # same load on a shared machine.
-  [ -n "$bare" ] && "$bare" bench.dat 3 >> bare.log
+  # same load on a shared machine: three times within one process (its own clock, the
+  # arithmetic alone), and once as a whole program timed as korw is.
+  if [ -n "$bare" ]; then
+    "$bare" bench.dat 3 >> bare.log
+    t0=$EPOCHREALTIME
+    "$bare" bench.dat 1 > /dev/null
+    t1=$EPOCHREALTIME
+    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f\n", (b - a) * 1e6 }' >> bare_us.log
+  fi
   run=$((run + 1))
 done
 best_us=$(sort -n us.log | head -1)
@@ -52,4 +61,8 @@ if [ -n "$bare" ]; then
          if (b == "" || s < b) b = s } }
        END { printf "bare best of all runs: %.1f ms; profile program / bare: %.2f\n", b * 1000,
              u / 1e6 / b }' bare.log
+  whole_us=$(sort -n bare_us.log | head -1)
+  awk -v u="$best_us" -v w="$whole_us" 'BEGIN {
+    printf "bare as a whole program, best: %.1f ms; profile program / bare program: %.2f\n",
+           w / 1000, u / w }'
 fi
