@@ -5,9 +5,10 @@
 // stream's own buffer carries the bulk traffic; the position is only asked for when the unit
 // changes direction (read to write), is repositioned, or meets a Ctrl-Z at the end.
 //
-// A run may hand the formatted records of its sequential disk files to a background writer
-// (write_in_background): a second thread formats and writes them in order while the program
-// computes, and any other use of such a unit waits until they are all written.
+// A run may hand the records of its sequential disk files and scratch files to background
+// writers (write_in_background): a thread for each file (one for the scratch files) formats
+// and writes them in order while the program computes, and any other use of such a unit
+// waits until they are all written.
 //
 // The record counts of a sequential file follow every transfer and repositioning; a file
 // found on the disk is counted once, when a count is first asked for, by reading it through
@@ -248,7 +249,7 @@ struct Units::Background {
     Unit* u;
     const Format* f;
     uint32_t first;  // its items in the batch
-    uint16_t count;
+    uint32_t count;
     What what;
   };
   // Items held by their bytes: an item is copied as its bytes (it is trivially copyable),
@@ -342,7 +343,7 @@ struct Units::Background {
     j.u = u;
     j.f = f;
     j.first = static_cast<uint32_t>(first);
-    j.count = static_cast<uint16_t>(b.items.size() - first);
+    j.count = static_cast<uint32_t>(b.items.size() - first);
     j.what = what;
     ++added;
     if (b.jobs.size() >= kJobs || b.text.size() >= kText) submit();

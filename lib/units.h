@@ -116,12 +116,14 @@ class Units {
   // scratch units and every named file the run opens live in memory files, found again by
   // name while this Units lives. put_memory_file gives a named file its contents.
   void use_memory_files(bool on) { memory_ = on; }
-  // Formatted records of the sequential disk files opened from now on (a listing, a side
-  // file) are formatted and written by a second thread, in the order they were handed over,
-  // while the program goes on. Any other use of such a unit (a read, a rewind, a count, its
-  // close) first waits until every record handed over is in the file, so what the program
-  // sees of the file is as before; a refused record is named by write_failure() at close.
-  // A write to such a unit returns kIoOk once the records are handed over.
+  // The records of the sequential disk files and scratch files opened from now on (a
+  // listing, the results file, a side file) are formatted and written by a thread of the
+  // file's own (the scratch files share one), in the order they were handed over, while the
+  // program goes on. Any other use of such a unit (a read, a rewind, a count, its close)
+  // first waits until every record handed over is in the file, so what the program sees of
+  // the file is as before (count_through alone answers without waiting); a refused record
+  // is named by write_failure() at close. A write to such a unit returns kIoOk once the
+  // records are handed over.
   void write_in_background(bool on);
   // The console's lines too, once the program writes standard error through the console unit
   // alone (the dialogue that binds the units is over): when standard error is not a
